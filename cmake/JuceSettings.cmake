@@ -1,0 +1,56 @@
+# JUCE from Debian's packages, and the one configuration every JUCE-compiling
+# target of this project shares.
+find_package(JUCE CONFIG REQUIRED)
+
+# Settings that must agree between JUCE's modules and everything compiled
+# against their headers.
+add_library(sv_juce_settings INTERFACE)
+target_compile_definitions(sv_juce_settings INTERFACE
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_USE_FLAC=0            # Debian strips the bundled codecs
+    JUCE_USE_OGGVORBIS=0
+    JUCE_JACK=1
+    JUCE_ALSA=1
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SV_CURL REQUIRED IMPORTED_TARGET libcurl)
+
+# The JUCE modules for every program (host, tests, stand-ins), compiled once.
+# Consumers link this library instead of the juce:: module targets, so the
+# module sources are not compiled again for each of them.
+add_library(sv_juce_app STATIC)
+target_link_libraries(sv_juce_app
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_devices
+        juce::juce_audio_formats
+        juce::juce_gui_extra
+    PUBLIC
+        sv_juce_settings
+        PkgConfig::SV_CURL
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS  # Debian's JUCE uses the system libpng and libjpeg
+        juce::juce_recommended_config_flags)
+target_compile_definitions(sv_juce_app
+    PUBLIC
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_STANDALONE_APPLICATION=1
+    INTERFACE
+        $<TARGET_PROPERTY:sv_juce_app,COMPILE_DEFINITIONS>)
+target_include_directories(sv_juce_app
+    INTERFACE
+        $<TARGET_PROPERTY:sv_juce_app,INCLUDE_DIRECTORIES>)
+set_target_properties(sv_juce_app PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+
+# Gives a plug-in's shared-code target our settings. The plug-in compiles its
+# own copy of JUCE (its wrapper code differs from a program's).
+function(sv_configure_plugin target)
+    target_link_libraries(${target} PUBLIC sv_juce_settings)
+    target_compile_definitions(${target} PUBLIC JUCE_VST3_CAN_REPLACE_VST2=0)
+    target_link_libraries(${target} PRIVATE PkgConfig::SV_CURL)
+endfunction()

@@ -1,0 +1,32 @@
+# Tests and benchmarks are on by default; a plain product build can turn them off.
+option(SV_BUILD_TESTS "Build the test executables" ON)
+option(SV_BUILD_BENCHMARKS "Build the benchmarks" ON)
+
+if(SV_BUILD_TESTS)
+    enable_testing()
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+    pkg_check_modules(SV_X11 REQUIRED IMPORTED_TARGET x11)
+endif()
+
+# One test executable per subsystem, each with the shared JUCE-aware main.
+# Tests are listed when CTest runs (under Xvfb), not at build time.
+function(sv_add_test_executable name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
+    add_executable(${name}
+        ${ARG_SOURCES}
+        "${PROJECT_SOURCE_DIR}/tests/support/JuceTestMain.cpp"
+        "${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp"
+        "${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.h")
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock PkgConfig::SV_X11 sv_warnings)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
+endfunction()
+
+# The bundle folder of a plug-in target's VST3 build, for compile definitions.
+function(sv_vst3_bundle_path out_var plugin_target)
+    set(${out_var} "$<TARGET_GENEX_EVAL:${plugin_target}_VST3,$<TARGET_PROPERTY:${plugin_target}_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>" PARENT_SCOPE)
+endfunction()

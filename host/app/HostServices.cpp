@@ -1,0 +1,135 @@
+#include "host/app/HostServices.h"
+
+#include "host/audio/AudioManager.h"
+#include "host/pipe/DeepLink.h"
+#include "host/pipe/SvProcessConnection.h"
+#include "platform/Platform.h"
+#include "toolkit/animation/AnimationManager.h"
+#include "toolkit/components/ComponentBuilder.h"
+#include "toolkit/config/ConfigStore.h"
+#include "toolkit/config/SettingsStore.h"
+#include "toolkit/core/EventBus.h"
+#include "toolkit/core/ProcessWide.h"
+#include "toolkit/core/StateStore.h"
+#include "toolkit/downloads/DownloadManager.h"
+#include "toolkit/resources/ResourceManager.h"
+#include "toolkit/views/ViewManager.h"
+
+namespace sv
+{
+const juce::String deepLinkKey = "sv";
+juce::String remoteStandaloneVersion;
+
+namespace
+{
+bool servicesCreated = false;
+
+juce::File developerConfigFile()
+{
+    return juce::File::getSpecialLocation (juce::File::currentApplicationFile)
+        .getChildFile ("../../../../../../Source/Resources/Config/config.txt");
+}
+} // namespace
+
+bool servicesExist() noexcept
+{
+    return servicesCreated;
+}
+
+void initialiseServices()
+{
+    if (servicesCreated)
+        return;
+
+    servicesCreated = true;
+
+    auto& connection = ProcessWide<SvProcessConnection>::create();
+    ProcessWide<AudioManager>::create();
+    ProcessWide<ComponentBuilder>::create();
+    ProcessWide<ResourceManager>::create();
+    ProcessWide<ViewManager>::create();
+    EventBus::create();
+    ProcessWide<FlagStore>::create();
+    ProcessWide<DownloadManager>::create();
+    ProcessWide<DeepLinkValues>::create();
+    ProcessWide<AnimationManager>::create();
+    ProcessWide<StateStore>::create();
+
+    if (! connection.isConnected())
+        connection.createHostPipe();
+
+    auto& config = ConfigStore::instance();
+    readConfigFile (config, developerConfigFile().getFullPathName());
+    initialiseSettings ("SonvellaDaw");
+    registerHostActions();
+}
+
+void initialiseInterface (juce::Component* mainContent)
+{
+    ViewManager::setMainContentComponent (mainContent);
+
+    if (auto* resources = ProcessWide<ResourceManager>::get())
+        resources->loadResources();
+
+    if (auto* builder = ProcessWide<ComponentBuilder>::get())
+        builder->registerTypes();
+
+    if (auto* views = ProcessWide<ViewManager>::get())
+        views->loadAllViews();
+}
+
+void releaseServices()
+{
+    if (! servicesCreated)
+        return;
+
+    if (auto* audio = ProcessWide<AudioManager>::get())
+        audio->unloadPlugin();
+
+    if (auto* connection = ProcessWide<SvProcessConnection>::get())
+        connection->disconnect (-1, juce::InterprocessConnection::Notify::yes);
+
+    EventBus::removeAllListeners();
+
+    ProcessWide<ViewManager>::destroy();
+    ProcessWide<SvProcessConnection>::destroy();
+    ProcessWide<AudioManager>::destroy();
+    ProcessWide<ComponentBuilder>::destroy();
+    ProcessWide<ResourceManager>::destroy();
+    EventBus::destroy();
+    ProcessWide<FlagStore>::destroy();
+    ProcessWide<DownloadManager>::destroy();
+    ProcessWide<DeepLinkValues>::destroy();
+    ProcessWide<AnimationManager>::destroy();
+    ProcessWide<StateStore>::destroy();
+    ConfigStore::release();
+    ViewManager::setMainContentComponent (nullptr);
+
+    servicesCreated = false;
+}
+
+juce::String getInstallFolder()
+{
+    const auto separator = juce::String::charToString (platform::pathSeparator());
+    const auto registered = juce::String (platform::readRegistryValue (platform::installPathKey));
+
+    if (registered.isNotEmpty())
+    {
+        juce::String folder;
+
+        for (const auto& part : juce::StringArray::fromTokens (registered, separator, ""))
+            folder << part << separator;
+
+        return folder;
+    }
+
+    return juce::File (juce::String (platform::userAppDataFolder())).getChildFile ("Sonvella").getFullPathName()
+           + separator;
+}
+
+void launchInstaller()
+{
+    platform::openWithShell ((getInstallFolder() + "SonvellaStandalone-setup.exe").toStdString());
+    juce::JUCEApplicationBase::quit();
+}
+} // namespace sv

@@ -1,0 +1,89 @@
+#include "host/app/SonvellaDawApplication.h"
+
+#include "host/app/HostServices.h"
+#include "host/app/MainWindow.h"
+#include "host/audio/AudioManager.h"
+#include "host/pipe/DeepLink.h"
+#include "host/pipe/SvProcessConnection.h"
+#include "toolkit/config/SettingsStore.h"
+#include "toolkit/core/ProcessWide.h"
+
+namespace sv
+{
+SonvellaDawApplication::SonvellaDawApplication() = default;
+
+SonvellaDawApplication::~SonvellaDawApplication()
+{
+    mainWindow.reset();
+}
+
+void SonvellaDawApplication::initialise (const juce::String& commandLine)
+{
+    instanceListener = platform::listenForOtherInstances (instanceName, [] (std::string line)
+    {
+        juce::MessageManager::callAsync ([line = juce::String (line)]
+        {
+            if (auto* app = juce::JUCEApplicationBase::getInstance())
+                app->anotherInstanceStarted (line);
+        });
+    });
+
+    quitListener = platform::listenForQuitRequests ([]
+    {
+        juce::MessageManager::callAsync ([]
+        {
+            if (auto* app = juce::JUCEApplicationBase::getInstance())
+                app->systemRequestedQuit();
+        });
+    });
+
+    initialiseServices();
+    parseDeepLink (commandLine);
+
+    mainWindow.reset();
+    mainWindow = std::make_unique<MainWindow> (getApplicationName());
+
+    initialiseInterface (mainWindow->getContentComponent());
+}
+
+void SonvellaDawApplication::shutdown()
+{
+    quitListener.reset();
+    instanceListener.reset();
+
+    releaseServices();
+
+    if (mainWindow != nullptr)
+        mainWindow->setLookAndFeel (nullptr);
+
+    mainWindow.reset();
+
+    // Written now rather than at static destruction, after JUCE has gone.
+    settingsStore().closeFiles();
+}
+
+void SonvellaDawApplication::systemRequestedQuit()
+{
+    if (servicesExist())
+    {
+        if (auto* audio = ProcessWide<AudioManager>::get(); audio != nullptr && audio->isRecording())
+        {
+            sendPipeMessage ("recording_in_progress");
+            return;
+        }
+    }
+
+    releaseServices();
+
+    if (mainWindow != nullptr)
+        mainWindow->setLookAndFeel (nullptr);
+
+    quit();
+}
+
+void SonvellaDawApplication::anotherInstanceStarted (const juce::String& commandLine)
+{
+    parseDeepLink (commandLine);
+    sendLoginCommand (true);
+}
+} // namespace sv

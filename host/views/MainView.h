@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace sv
+{
+/** The main window's content: receives the host's event-bus messages and
+    shows the plug-in's views and editor. */
+class MainView final : public juce::Component, public juce::ActionListener
+{
+public:
+    MainView();
+    ~MainView() override;
+
+    void actionListenerCallback (const juce::String& message) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
+};
+} // namespace sv

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+/** The few operating-system services the product needs beyond JUCE.
+    Everything here has one implementation per platform, chosen by the build;
+    no other code asks the operating system for these things. */
+namespace sv::platform
+{
+/** The machine-wide registry key that holds the install folder. */
+inline constexpr const char* installPathKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\SONVELLA\\InstallPath";
+
+/** Reads a machine-wide registry value; "" when it is missing or unreadable.
+    On Linux the "registry" is a key=value file: $SONVELLA_REGISTRY_FILE, or
+    /etc/sonvella/registry when that variable is not set. */
+std::string readRegistryValue (const std::string& key);
+
+/** Hands a file or folder to the desktop's default handler (the shell's "open"
+    verb). Returns false when nothing could be started. When $SONVELLA_OPEN_LOG
+    names a file, the path is appended to it as one line instead and nothing is
+    started, so that tests can see what would have been opened. */
+bool openWithShell (const std::string& path);
+
+/** The user's application-data folder, without a trailing separator. */
+std::string userAppDataFolder();
+
+/** The separator between path components. */
+char pathSeparator();
+
+/** File name of the standalone host program in its install folder. */
+std::string hostProgramFileName();
+
+/** Gives the command line of a second launch to the instance that is already
+    running. Returns true when a running instance took it. */
+bool sendToRunningInstance (const std::string& appName, const std::string& commandLine);
+
+/** Receives the command lines of later launches while it exists. */
+class InstanceListener
+{
+public:
+    virtual ~InstanceListener() = default;
+};
+
+/** Starts listening for later launches of appName. The callback runs on a
+    background thread. Returns null where the platform delivers them itself. */
+std::unique_ptr<InstanceListener> listenForOtherInstances (const std::string& appName,
+                                                           std::function<void (std::string)> onCommandLine);
+
+/** Turns the operating system's request to end the program (on Linux SIGTERM
+    and SIGHUP) into a callback on a background thread while it exists. */
+class QuitRequestListener
+{
+public:
+    virtual ~QuitRequestListener() = default;
+};
+
+std::unique_ptr<QuitRequestListener> listenForQuitRequests (std::function<void()> onQuitRequest);
+} // namespace sv::platform

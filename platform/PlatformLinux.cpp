@@ -1,0 +1,350 @@
+#include "Platform.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace sv::platform
+{
+namespace
+{
+std::string envOr (const char* name, const std::string& fallback)
+{
+    const char* value = std::getenv (name);
+    return value != nullptr && *value != 0 ? std::string (value) : fallback;
+}
+
+std::string homeFolder()
+{
+    return envOr ("HOME", "/tmp");
+}
+
+// Registry key names are not case-sensitive.
+bool sameIgnoringCase (const std::string& a, const std::string& b)
+{
+    return a.size() == b.size()
+        && std::equal (a.begin(), a.end(), b.begin(), [] (char x, char y) { return std::tolower ((unsigned char) x) == std::tolower ((unsigned char) y); });
+}
+
+void writeAll (int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        auto written = ::write (fd, data, size);
+
+        if (written < 0 && errno == EINTR)
+            continue;
+
+        if (written <= 0)
+            return;
+
+        data += written;
+        size -= (size_t) written;
+    }
+}
+
+// A name in the abstract socket namespace leaves no file behind when the
+// running instance dies. It is scoped by the settings folder, so test runs
+// with their own HOME never meet a real instance.
+sockaddr_un instanceAddress (const std::string& appName, socklen_t& length)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+
+    auto scope = std::hash<std::string>() (userAppDataFolder());
+    auto name = "sonvella." + appName + "." + std::to_string (scope);
+    name = name.substr (0, sizeof (address.sun_path) - 2);
+
+    std::memcpy (address.sun_path + 1, name.data(), name.size());
+    length = (socklen_t) (offsetof (sockaddr_un, sun_path) + 1 + name.size());
+    return address;
+}
+
+class UnixInstanceListener final : public InstanceListener
+{
+public:
+    UnixInstanceListener (int fd, std::function<void (std::string)> callback)
+        : listenFd (fd), onCommandLine (std::move (callback))
+    {
+        if (::pipe2 (wakePipe, O_CLOEXEC) == 0)
+            thread = std::thread ([this] { run(); });
+    }
+
+    ~UnixInstanceListener() override
+    {
+        if (thread.joinable())
+        {
+            writeAll (wakePipe[1], "x", 1);
+            thread.join();
+        }
+
+        ::close (wakePipe[0]);
+        ::close (wakePipe[1]);
+        ::close (listenFd);
+    }
+
+private:
+    void run()
+    {
+        for (;;)
+        {
+            pollfd fds[2] = { { listenFd, POLLIN, 0 }, { wakePipe[0], POLLIN, 0 } };
+
+            if (::poll (fds, 2, -1) < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+
+            if (fds[1].revents != 0)
+                return;
+
+            int client = ::accept4 (listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+
+            if (client < 0)
+                continue;
+
+            onCommandLine (readCommandLine (client));
+            ::close (client);
+        }
+    }
+
+    // A command line is small; anything past this limit is not one.
+    static constexpr size_t maxCommandLine = 64 * 1024;
+
+    static std::string readCommandLine (int client)
+    {
+        std::string text;
+        char buffer[4096];
+
+        for (;;)
+        {
+            pollfd fd { client, POLLIN, 0 };
+
+            if (::poll (&fd, 1, 2000) <= 0)
+                break;
+
+            auto got = ::read (client, buffer, sizeof (buffer));
+
+            if (got <= 0)
+                break;
+
+            text.append (buffer, (size_t) got);
+
+            if (text.size() >= maxCommandLine)
+            {
+                text.resize (maxCommandLine);
+                break;
+            }
+        }
+
+        return text;
+    }
+
+    int listenFd;
+    int wakePipe[2] { -1, -1 };
+    std::function<void (std::string)> onCommandLine;
+    std::thread thread;
+};
+
+// SIGTERM arrives in a signal handler, where almost nothing is allowed: the
+// handler only writes one byte to a pipe that a normal thread waits on.
+std::atomic<int> quitPipeWriteEnd { -1 };
+
+extern "C" void onQuitSignal (int)
+{
+    auto savedErrno = errno;
+    int fd = quitPipeWriteEnd.load();
+
+    if (fd >= 0)
+    {
+        char byte = 'q';
+        [[maybe_unused]] auto ignored = ::write (fd, &byte, 1);
+    }
+
+    errno = savedErrno;
+}
+
+class SignalQuitListener final : public QuitRequestListener
+{
+public:
+    explicit SignalQuitListener (std::function<void()> callback)
+        : onQuitRequest (std::move (callback))
+    {
+        if (::pipe2 (fds, O_CLOEXEC) != 0)
+            return;
+
+        quitPipeWriteEnd = fds[1];
+
+        struct sigaction action {};
+        action.sa_handler = onQuitSignal;
+        sigemptyset (&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction (SIGTERM, &action, &previousTerm);
+        sigaction (SIGHUP, &action, &previousHup);
+
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~SignalQuitListener() override
+    {
+        if (! thread.joinable())
+            return;
+
+        sigaction (SIGTERM, &previousTerm, nullptr);
+        sigaction (SIGHUP, &previousHup, nullptr);
+        quitPipeWriteEnd = -1;
+
+        writeAll (fds[1], "s", 1);
+        thread.join();
+        ::close (fds[0]);
+        ::close (fds[1]);
+    }
+
+private:
+    void run()
+    {
+        for (;;)
+        {
+            char byte = 0;
+            auto got = ::read (fds[0], &byte, 1);
+
+            if (got < 0 && errno == EINTR)
+                continue;
+
+            if (got <= 0 || byte == 's')
+                return;
+
+            onQuitRequest();
+        }
+    }
+
+    std::function<void()> onQuitRequest;
+    int fds[2] { -1, -1 };
+    struct sigaction previousTerm {}, previousHup {};
+    std::thread thread;
+};
+} // namespace
+
+std::string readRegistryValue (const std::string& key)
+{
+    std::ifstream file (envOr ("SONVELLA_REGISTRY_FILE", "/etc/sonvella/registry"));
+
+    if (! file.is_open())
+        return {};
+
+    std::string line, value;
+
+    while (std::getline (file, line))
+    {
+        if (! line.empty() && line.back() == '\r')
+            line.pop_back();
+
+        auto equals = line.find ('=');
+
+        if (equals != std::string::npos && equals == key.size() && sameIgnoringCase (line.substr (0, equals), key))
+            value = line.substr (equals + 1);
+    }
+
+    return value;
+}
+
+bool openWithShell (const std::string& path)
+{
+    if (auto log = envOr ("SONVELLA_OPEN_LOG", {}); ! log.empty())
+    {
+        std::ofstream out (log, std::ios::app);
+        out << path << '\n';
+        return out.good();
+    }
+
+    // The path goes to the opener as one argument: no shell sees it.
+    const char* argv[] = { "xdg-open", path.c_str(), nullptr };
+    pid_t pid = 0;
+
+    if (posix_spawnp (&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*> (argv), environ) != 0)
+        return false;
+
+    // xdg-open hands over to the desktop and exits; reap it off the caller's thread.
+    std::thread ([pid] { int status = 0; ::waitpid (pid, &status, 0); }).detach();
+    return true;
+}
+
+std::string userAppDataFolder()
+{
+    return envOr ("XDG_CONFIG_HOME", homeFolder() + "/.config");
+}
+
+char pathSeparator()
+{
+    return '/';
+}
+
+std::string hostProgramFileName()
+{
+    return "SonvellaDaw";
+}
+
+bool sendToRunningInstance (const std::string& appName, const std::string& commandLine)
+{
+    int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+
+    if (fd < 0)
+        return false;
+
+    socklen_t length = 0;
+    auto address = instanceAddress (appName, length);
+    bool sent = false;
+
+    if (::connect (fd, reinterpret_cast<sockaddr*> (&address), length) == 0)
+    {
+        writeAll (fd, commandLine.data(), commandLine.size());
+        sent = true;
+    }
+
+    ::close (fd);
+    return sent;
+}
+
+std::unique_ptr<InstanceListener> listenForOtherInstances (const std::string& appName,
+                                                           std::function<void (std::string)> onCommandLine)
+{
+    int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+
+    if (fd < 0)
+        return nullptr;
+
+    socklen_t length = 0;
+    auto address = instanceAddress (appName, length);
+
+    if (::bind (fd, reinterpret_cast<sockaddr*> (&address), length) != 0 || ::listen (fd, 8) != 0)
+    {
+        ::close (fd);
+        return nullptr;
+    }
+
+    return std::make_unique<UnixInstanceListener> (fd, std::move (onCommandLine));
+}
+
+std::unique_ptr<QuitRequestListener> listenForQuitRequests (std::function<void()> onQuitRequest)
+{
+    return std::make_unique<SignalQuitListener> (std::move (onQuitRequest));
+}
+} // namespace sv::platform

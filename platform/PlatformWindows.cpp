@@ -1,0 +1,87 @@
+#include "Platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+namespace sv::platform
+{
+std::string readRegistryValue (const std::string& key)
+{
+    // key = "HKEY_LOCAL_MACHINE\<sub key>\<value name>"
+    const std::string root = "HKEY_LOCAL_MACHINE\\";
+    auto lastSeparator = key.find_last_of ('\\');
+
+    if (key.rfind (root, 0) != 0 || lastSeparator == std::string::npos || lastSeparator < root.size())
+        return {};
+
+    auto subKey = key.substr (root.size(), lastSeparator - root.size());
+    auto valueName = key.substr (lastSeparator + 1);
+
+    char buffer[2048] {};
+    DWORD size = sizeof (buffer) - 1;
+    DWORD type = 0;
+
+    if (RegGetValueA (HKEY_LOCAL_MACHINE, subKey.c_str(), valueName.c_str(),
+                      RRF_RT_REG_SZ | RRF_RT_REG_DWORD, &type, buffer, &size) != ERROR_SUCCESS)
+        return {};
+
+    if (type == REG_DWORD)
+        return std::to_string (*reinterpret_cast<DWORD*> (buffer));
+
+    return std::string (buffer);
+}
+
+bool openWithShell (const std::string& path)
+{
+    if (auto* log = std::getenv ("SONVELLA_OPEN_LOG"); log != nullptr && *log != 0)
+    {
+        if (auto* file = std::fopen (log, "a"))
+        {
+            std::fprintf (file, "%s\n", path.c_str());
+            std::fclose (file);
+            return true;
+        }
+        return false;
+    }
+
+    auto result = (INT_PTR) ShellExecuteA (nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return result > 32;
+}
+
+std::string userAppDataFolder()
+{
+    char buffer[MAX_PATH] {};
+    SHGetFolderPathA (nullptr, CSIDL_APPDATA, nullptr, 0, buffer);
+    return buffer;
+}
+
+char pathSeparator()
+{
+    return '\\';
+}
+
+std::string hostProgramFileName()
+{
+    return "SonvellaDaw.exe";
+}
+
+// JUCE hands a second launch to the running instance itself on Windows.
+bool sendToRunningInstance (const std::string&, const std::string&)
+{
+    return false;
+}
+
+std::unique_ptr<InstanceListener> listenForOtherInstances (const std::string&, std::function<void (std::string)>)
+{
+    return nullptr;
+}
+
+std::unique_ptr<QuitRequestListener> listenForQuitRequests (std::function<void()>)
+{
+    return nullptr;
+}
+} // namespace sv::platform

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets up everything and runs every test: a Debug build with AddressSanitizer
+# and UBSan, all tests under CTest on a virtual X display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+build=build/ci
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSV_SANITIZE=address
+cmake --build "$build" -j "$jobs"
+
+# LeakSanitizer is off: system libraries (X11, fontconfig) keep their
+# allocations to the end; JUCE's own leak detector watches our objects.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300

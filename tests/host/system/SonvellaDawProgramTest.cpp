@@ -1,0 +1,167 @@
+// The built program, run as a real process under the test's X display.
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestPipePeer.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <csignal>
+
+namespace sv
+{
+namespace
+{
+/** Counts the mapped top-level windows on the display. */
+int countViewableWindows()
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return -1;
+
+    Window root = DefaultRootWindow (display), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    int viewable = 0;
+
+    if (XQueryTree (display, root, &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                ++viewable;
+        }
+        XFree (children);
+    }
+
+    XCloseDisplay (display);
+    return viewable;
+}
+
+class SonvellaDawProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Each test gets its own settings folder, pipe and instance scope.
+        auto home = test::makeTempFolder ("home");
+        settings = home.getChildFile (".config/Sonvella");
+        settings.createDirectory();
+        pipePath = home.getChildFile ("svStandalone").getFullPathName();
+
+        environment.set ("HOME", home.getFullPathName());
+        environment.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
+        environment.set ("SONVELLA_HOST_PIPE", pipePath);
+    }
+
+    bool startHost (test::ProgramRunner& runner, const juce::StringArray& arguments = {})
+    {
+        return runner.start (SV_SONVELLADAW_PATH, arguments, environment);
+    }
+
+    juce::File settings;
+    juce::String pipePath;
+    juce::StringPairArray environment;
+};
+
+TEST_F (SonvellaDawProgramTest, StartsHiddenPreparesSettingsAndQuitsOnSystemRequest)
+{
+    settings.getChildFile ("SonvellaDaw_temp.settings").replaceWithText ("x");
+    settings.getChildFile ("old_temp_copy.settings").replaceWithText ("x");
+    settings.getChildFile ("SonvellaRelay.settings").replaceWithText ("x");
+
+    auto windowsBefore = countViewableWindows();
+
+    test::ProgramRunner host;
+    ASSERT_TRUE (startHost (host));
+
+    // The pipe exists once start-up has passed the settings step.
+    test::TestPipePeer peer;
+    ASSERT_TRUE (peer.open (pipePath)) << host.output();
+
+    auto settingsFile = settings.getChildFile ("SonvellaDaw.settings");
+    EXPECT_TRUE (test::runUntil ([&] { return settingsFile.loadFileAsString().contains ("TEST"); }));
+    auto xml = juce::parseXML (settingsFile);
+    ASSERT_NE (xml, nullptr);
+    ASSERT_NE (xml->getChildByAttribute ("name", "test"), nullptr);
+    EXPECT_EQ (xml->getChildByAttribute ("name", "test")->getStringAttribute ("val"), "TEST");
+
+    EXPECT_FALSE (settings.getChildFile ("SonvellaDaw_temp.settings").exists());
+    EXPECT_FALSE (settings.getChildFile ("old_temp_copy.settings").exists());
+    EXPECT_TRUE (settings.getChildFile ("SonvellaRelay.settings").exists());
+
+    juce::Thread::sleep (300);
+    EXPECT_EQ (countViewableWindows(), windowsBefore) << "start-up shows no window";
+
+    host.signal (SIGTERM);
+    EXPECT_EQ (host.waitForExit (10000), 0) << host.output();
+    EXPECT_FALSE (host.output().contains ("Leaked objects")) << host.output();
+}
+
+TEST_F (SonvellaDawProgramTest, ASecondLaunchHandsItsDeepLinkToTheFirst)
+{
+    test::ProgramRunner first;
+    ASSERT_TRUE (startHost (first, { "sonvella://collab_code=AB&referral_id=R1&session_id=7" }));
+
+    test::TestPipePeer peer;
+    ASSERT_TRUE (peer.open (pipePath)) << first.output();
+    ASSERT_TRUE (peer.sendText ("Connected"));
+    EXPECT_TRUE (peer.waitFor ("ready_for_login~AB~R1~7")) << peer.received().joinIntoString ("|");
+
+    test::ProgramRunner second;
+    ASSERT_TRUE (startHost (second, { "sonvella://collab_code=CD&session_id=99" }));
+    EXPECT_EQ (second.waitForExit (10000), 0) << second.output();
+
+    EXPECT_TRUE (peer.waitFor ("connect_to_studio~CD~0~99")) << peer.received().joinIntoString ("|");
+    EXPECT_TRUE (first.isRunning());
+
+    first.signal (SIGTERM);
+    EXPECT_EQ (first.waitForExit (10000), 0) << first.output();
+    EXPECT_TRUE (peer.waitFor ("disconnect"));
+}
+
+TEST_F (SonvellaDawProgramTest, QuitApplicationFromThePlugInEndsTheProgram)
+{
+    test::ProgramRunner host;
+    ASSERT_TRUE (startHost (host));
+
+    test::TestPipePeer peer;
+    ASSERT_TRUE (peer.open (pipePath)) << host.output();
+    ASSERT_TRUE (peer.sendText ("quit_application"));
+
+    EXPECT_EQ (host.waitForExit (10000), 0) << host.output();
+}
+
+TEST (PlugInBundleTest, BothPlugInsAreLoadableVst3Bundles)
+{
+    juce::VST3PluginFormat format;
+
+    for (auto [path, name] : { std::pair { SV_RELAY_VST3_PATH, "Sonvella" }, std::pair { SV_STANDIN_VST3_PATH, "SonvellaLib" } })
+    {
+        juce::File bundle (path);
+        EXPECT_TRUE (bundle.isDirectory()) << path;
+        EXPECT_TRUE (bundle.getChildFile ("Contents/x86_64-linux/" + juce::String (name) + ".so").existsAsFile()) << path;
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, path);
+        ASSERT_EQ (found.size(), 1) << path;
+        EXPECT_EQ (found[0]->name, name);
+    }
+}
+
+TEST (PlugInBundleTest, TheRelayIdentifiesItself)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, SV_RELAY_VST3_PATH);
+    ASSERT_EQ (found.size(), 1);
+
+    EXPECT_EQ (found[0]->version, "3.0.1");
+    EXPECT_EQ (found[0]->category, "Fx|Generator");
+    EXPECT_EQ (found[0]->numInputChannels, 2);
+    EXPECT_EQ (found[0]->numOutputChannels, 2);
+}
+} // namespace
+} // namespace sv

@@ -1,0 +1,31 @@
+// The main of every test executable: an isolated environment, JUCE's message
+// thread on the main thread, and an X error handler that tolerates Xvfb
+// without a window manager.
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+
+namespace
+{
+int lenientXErrorHandler (Display*, XErrorEvent*)
+{
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    XSetErrorHandler (lenientXErrorHandler);
+    sv::test::isolateEnvironment();
+
+    ::testing::InitGoogleTest (&argc, argv);
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto result = RUN_ALL_TESTS();
+
+    sv::test::testRoot().deleteRecursively();
+    return result;
+}

@@ -1,0 +1,101 @@
+#include "tests/support/ProgramRunner.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace sv::test
+{
+ProgramRunner::~ProgramRunner()
+{
+    if (isRunning())
+    {
+        ::kill (pid, SIGKILL);
+        waitForExit (5000);
+    }
+}
+
+bool ProgramRunner::start (const juce::String& program, const juce::StringArray& arguments,
+                           const juce::StringPairArray& environment)
+{
+    std::vector<std::string> argStrings { program.toStdString() };
+    for (auto& a : arguments)
+        argStrings.push_back (a.toStdString());
+
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        juce::String entry (*e);
+        if (! environment.containsKey (entry.upToFirstOccurrenceOf ("=", false, false)))
+            envStrings.push_back (*e);
+    }
+    for (auto& key : environment.getAllKeys())
+        envStrings.push_back ((key + "=" + environment[key]).toStdString());
+
+    std::vector<char*> argv, envp;
+    for (auto& s : argStrings) argv.push_back (s.data());
+    for (auto& s : envStrings) envp.push_back (s.data());
+    argv.push_back (nullptr);
+    envp.push_back (nullptr);
+
+    outputFile = testRoot().getNonexistentChildFile ("output", ".txt", false);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, outputFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+
+    auto result = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy (&actions);
+
+    exited = false;
+    return result == 0;
+}
+
+void ProgramRunner::signal (int signalNumber)
+{
+    if (pid > 0 && ! exited)
+        ::kill (pid, signalNumber);
+}
+
+int ProgramRunner::waitForExit (int timeoutMs)
+{
+    auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! exited && pid > 0)
+    {
+        int status = 0;
+        auto result = ::waitpid (pid, &status, WNOHANG);
+
+        if (result == pid)
+        {
+            exited = true;
+            exitStatus = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+            break;
+        }
+
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return -1;
+
+        juce::Thread::sleep (10);
+    }
+
+    return exitStatus;
+}
+
+bool ProgramRunner::isRunning()
+{
+    return pid > 0 && ! exited && waitForExit (0) == -1 && ! exited;
+}
+
+juce::String ProgramRunner::output()
+{
+    return outputFile.loadFileAsString();
+}
+} // namespace sv::test

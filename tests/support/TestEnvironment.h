@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace sv::test
+{
+/** Points HOME, the settings folder, the registry stand-in and the shell's
+    "open" at a fresh folder of this test process, so tests never touch the
+    machine's own files. Called once by the test main. */
+void isolateEnvironment();
+
+/** The fresh folder made for this test process. */
+juce::File testRoot();
+
+/** A new empty folder inside testRoot(). */
+juce::File makeTempFolder (const juce::String& prefix = "t");
+
+/** The file that stands in for the registry. */
+juce::File registryFile();
+
+/** The file in which the shell's "open" records what it was asked to open. */
+juce::File openLog();
+
+/** The lines recorded by the shell's "open" so far. */
+juce::StringArray openedPaths();
+
+/** Runs the message loop until the condition holds or the time is up;
+    returns the condition's last value. */
+bool runUntil (std::function<bool()> condition, int timeoutMs = 5000);
+} // namespace sv::test

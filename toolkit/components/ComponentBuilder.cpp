@@ -1,0 +1,8 @@
+#include "toolkit/components/ComponentBuilder.h"
+
+namespace sv
+{
+void ComponentBuilder::registerTypes()
+{
+}
+} // namespace sv

@@ -1,0 +1,8 @@
+#include "toolkit/downloads/DownloadManager.h"
+
+namespace sv
+{
+void DownloadManager::download (DownloadRequest)
+{
+}
+} // namespace sv

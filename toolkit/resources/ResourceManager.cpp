@@ -1,0 +1,8 @@
+#include "toolkit/resources/ResourceManager.h"
+
+namespace sv
+{
+void ResourceManager::loadResources()
+{
+}
+} // namespace sv

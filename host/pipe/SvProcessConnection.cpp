@@ -2,6 +2,7 @@
 
 #include "host/audio/AudioManager.h"
 #include "host/pipe/DeepLink.h"
+#include "toolkit/core/ChannelNames.h"
 #include "toolkit/core/EventBus.h"
 #include "toolkit/core/ProcessWide.h"
 #include "toolkit/core/StateStore.h"
@@ -9,12 +10,6 @@
 
 namespace sv
 {
-juce::String hostPipeName()
-{
-    auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("SONVELLA_HOST_PIPE", {});
-    return fromEnvironment.isNotEmpty() ? fromEnvironment : juce::String ("svStandalone");
-}
-
 void sendPipeMessage (const juce::String& text)
 {
     if (auto* connection = ProcessWide<SvProcessConnection>::get())
@@ -33,7 +28,7 @@ SvProcessConnection::~SvProcessConnection()
 
 bool SvProcessConnection::createHostPipe()
 {
-    return createPipe (hostPipeName(), -1, false);
+    return createPipe (ChannelNames::hostPipe(), -1, false);
 }
 
 void SvProcessConnection::send (const juce::String& text)

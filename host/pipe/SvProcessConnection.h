@@ -40,10 +40,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SvProcessConnection)
 };
 
-/** The pipe's name: "svStandalone", or $SONVELLA_HOST_PIPE when set (tests give
-    each run a pipe of its own, as an absolute path). */
-juce::String hostPipeName();
-
 /** Sends a text over the process-wide connection; nothing when it does not
     exist or the peer has not spoken. */
 void sendPipeMessage (const juce::String& text);

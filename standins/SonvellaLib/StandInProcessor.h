@@ -38,8 +38,8 @@ public:
     void setStateInformation (const void*, int) override {}
 
 private:
-    ControlFolder control;
-    HostLink hostLink;
+    std::unique_ptr<ControlFolder> control;
+    std::unique_ptr<HostLink> hostLink;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInProcessor)
 };

@@ -2,6 +2,7 @@
 #include "tests/host/pipe/HostPipeFixture.h"
 
 #include <future>
+#include <sys/stat.h>
 
 namespace sv
 {
@@ -166,6 +167,17 @@ INSTANTIATE_TEST_SUITE_P (
                          } },
         BrokenPeerCase { "NeverReads", [] (RawPipePeer& p) { p.stopReading(); } }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (SvProcessConnectionTest, ThePipeIsOpenToItsOwnerOnly)
+{
+    for (auto* suffix : { "_in", "_out" })
+    {
+        struct stat info {};
+        ASSERT_EQ (::stat ((pipePath + suffix).toRawUTF8(), &info), 0) << suffix;
+        EXPECT_TRUE (S_ISFIFO (info.st_mode)) << suffix;
+        EXPECT_EQ (info.st_mode & 0777, 0600u) << suffix;
+    }
+}
 
 TEST_F (SvProcessConnectionTest, DisconnectFromThePeerClosesTheHostsEnd)
 {

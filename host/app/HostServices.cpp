@@ -16,6 +16,7 @@
 #include "toolkit/downloads/DownloadManager.h"
 #include "toolkit/resources/EmbeddedResources.h"
 #include "toolkit/resources/ResourceManager.h"
+#include "toolkit/views/FadingViewWindows.h"
 #include "toolkit/views/ViewManager.h"
 
 namespace sv
@@ -84,7 +85,10 @@ void initialiseInterface (juce::Component* mainContent)
     }
 
     if (auto* views = ProcessWide<ViewManager>::get())
+    {
+        useFadingWindows (*views);
         views->loadAllViews();
+    }
 }
 
 void releaseServices()

@@ -33,7 +33,8 @@ juce::Colour darkened (juce::Colour colour, double darkening)
 
 juce::Component* createText (ComponentBuilder& builder, ViewComponent* view, juce::Component* parent, juce::DynamicObject::Ptr object)
 {
-    auto label = std::make_unique<juce::Label>();
+    // Without a "Name" the label is "Text.", which no name lookup finds.
+    auto label = std::make_unique<juce::Label> ("Text.");
     label->setEditable (false, false, false);
 
     auto font = registeredFont ("AvenirBook");

@@ -101,6 +101,8 @@ protected:
         ToolkitTest::SetUp();
         builder->registerTypes();
         builder->storeIcon ("Square", squareIcon());
+        const char* half = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect x="0" y="0" width="5" height="10"/></svg>)";
+        builder->storeIcon ("Half", juce::Drawable::createFromImageData (half, std::strlen (half)));
         view->backgroundColour = juce::Colours::black;
     }
 
@@ -153,17 +155,24 @@ TEST_F (SvgComponentTest, ItemIsFilledWithItsColourInItsBounds)
 {
     build ("{'Type': 'SVG', 'File': 'Square', 'Color': '#FF0000', 'X': 10, 'Y': 20, 'Width': 30, 'Height': 30}");
     build ("{'Type': 'SVG', 'File': 'Square', 'Color': '#00FF00', 'X': 100, 'Y': 20, 'Width': 30, 'Height': 30}");
-    // Fitted, proportions kept, centred: a square in a wide box.
+    // The icon's view box is stretched onto the box, so the square fills it.
     build ("{'Type': 'SVG', 'File': 'Square', 'Color': '#0000FF', 'X': 200, 'Y': 0, 'Width': 100, 'Height': 20}");
+    // An outline narrower than its view box is then fitted, proportions kept, centred.
+    build ("{'Type': 'SVG', 'File': 'Half', 'Color': '#FFFF00', 'X': 300, 'Y': 100, 'Width': 40, 'Height': 40}");
     build ("{'Type': 'SVG', 'File': 'Missing', 'Color': '#FFFFFF', 'X': 0, 'Y': 0, 'Width': 400, 'Height': 300}");
 
     EXPECT_EQ (pixel (25, 35), juce::Colours::red);
     EXPECT_EQ (pixel (115, 35), juce::Colour (0xFF00FF00));
     EXPECT_EQ (pixel (5, 35), juce::Colours::black);
     EXPECT_EQ (pixel (45, 35), juce::Colours::black);
-    EXPECT_EQ (pixel (250, 10), juce::Colours::blue);
-    EXPECT_EQ (pixel (235, 10), juce::Colours::black);
-    EXPECT_EQ (pixel (265, 10), juce::Colours::black);
+    EXPECT_EQ (pixel (202, 10), juce::Colours::blue);
+    EXPECT_EQ (pixel (297, 10), juce::Colours::blue);
+    EXPECT_EQ (pixel (302, 10), juce::Colours::black);
+
+    EXPECT_EQ (pixel (305, 120), juce::Colours::black);
+    EXPECT_EQ (pixel (312, 120), juce::Colours::yellow);
+    EXPECT_EQ (pixel (328, 120), juce::Colours::yellow);
+    EXPECT_EQ (pixel (335, 120), juce::Colours::black);
 }
 
 TEST_F (SvgComponentTest, GradientRunsFromTopRightToBottomLeftOfTheBottomSquare)

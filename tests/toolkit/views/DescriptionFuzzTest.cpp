@@ -30,7 +30,7 @@ public:
 private:
     juce::var view (int depth)
     {
-        auto* object = new juce::DynamicObject();
+        juce::DynamicObject::Ptr object (new juce::DynamicObject());
         object->setProperty ("Name", pick ({ "Main", "Win", "A", "" }));
         object->setProperty ("Type", pick ({ "Main", "main", "Window", 7 }));
         object->setProperty ("Width", number());
@@ -39,31 +39,31 @@ private:
         object->setProperty ("Resizeable-Vertical", pick ({ true, "yes", 1 }));
         object->setProperty (pick ({ "Component", "component" }).toString(), components (depth));
 
-        auto* root = new juce::DynamicObject();
-        root->setProperty ("View", random.nextInt (8) == 0 ? value (depth) : juce::var (object));
+        juce::DynamicObject::Ptr root (new juce::DynamicObject());
+        root->setProperty ("View", random.nextInt (8) == 0 ? value (depth) : juce::var (object.get()));
 
         if (random.nextBool())
             root->setProperty ("Global", style()["Global"]);
 
-        return root;
+        return root.get();
     }
 
     juce::var style()
     {
-        auto* global = new juce::DynamicObject();
+        juce::DynamicObject::Ptr global (new juce::DynamicObject());
         global->setProperty ("PrimaryBackgroundColor", pick ({ "#1D1734", "PrimaryBackgroundColor", 5 }));
         global->setProperty ("Self", "Self");
         global->setProperty ("Nested", value (1));
 
-        auto* styleObject = new juce::DynamicObject();
+        juce::DynamicObject::Ptr styleObject (new juce::DynamicObject());
         styleObject->setProperty ("Type", pick ({ "S1", "S2" }));
         styleObject->setProperty ("Style", pick ({ "S1", "S2", "S3" }));
         styleObject->setProperty ("Component", components (3));
 
-        auto* root = new juce::DynamicObject();
-        root->setProperty ("Global", random.nextInt (6) == 0 ? value (2) : juce::var (global));
-        root->setProperty ("Component", random.nextInt (6) == 0 ? value (2) : juce::var (styleObject));
-        return root;
+        juce::DynamicObject::Ptr root (new juce::DynamicObject());
+        root->setProperty ("Global", random.nextInt (6) == 0 ? value (2) : juce::var (global.get()));
+        root->setProperty ("Component", random.nextInt (6) == 0 ? value (2) : juce::var (styleObject.get()));
+        return root.get();
     }
 
     juce::var components (int depth)
@@ -86,7 +86,7 @@ private:
                                               "Anchor-Top", "Anchor-Bottom", "Component", "Text", "Color-Darker",
                                               "Justification", "Opacity", "Font-Height", "Font-Weight", "Font-Kerning",
                                               "Visible", "File", "Gradient", "type", "x" };
-        auto* object = new juce::DynamicObject();
+        juce::DynamicObject::Ptr object (new juce::DynamicObject());
         object->setProperty ("Type", pick ({ "SVG", "Text", "Box", "Unknown", "svg" }));
 
         for (int i = random.nextInt (10); --i >= 0;)
@@ -103,24 +103,24 @@ private:
                 object->setProperty (key, random.nextInt (3) == 0 ? value (depth) : number());
         }
 
-        return object;
+        return object.get();
     }
 
     juce::var gradient()
     {
-        auto* object = new juce::DynamicObject();
+        juce::DynamicObject::Ptr object (new juce::DynamicObject());
         juce::Array<juce::var> stops;
 
         for (int i = random.nextInt (4); --i >= 0;)
         {
-            auto* stop = new juce::DynamicObject();
+            juce::DynamicObject::Ptr stop (new juce::DynamicObject());
             stop->setProperty ("Color", pick ({ "FF8A28", "#80FFFFFF", "zz", 3 }));
             stop->setProperty ("Percentage", number());
-            stops.add (random.nextInt (5) == 0 ? value (3) : juce::var (stop));
+            stops.add (random.nextInt (5) == 0 ? value (3) : juce::var (stop.get()));
         }
 
         object->setProperty ("Color", stops);
-        return random.nextInt (5) == 0 ? value (3) : juce::var (object);
+        return random.nextInt (5) == 0 ? value (3) : juce::var (object.get());
     }
 
     juce::var value (int depth)

@@ -120,7 +120,7 @@ TEST_F (EmbeddedViewsSnapshotTest, RelayMainView)
     EXPECT_GT (countPixels (main, { 4, 182, 371, 75 }, isWhiteish), 500);
     // The footer is white at 0.6 opacity.
     EXPECT_GT (countPixels (main, { 4, 272, 371, 14 }, isDrawn), 50);
-    EXPECT_EQ (countPixels (main, { 4, 272, 371, 14 }, isWhiteish), 0);
+    EXPECT_EQ (countPixels (main, { 4, 272, 371, 14 }, [] (juce::Colour c) { return c.getRed() > 200; }), 0);
     EXPECT_EQ (countPixels (main, { 0, 288, 375, 12 }, isDrawn), 0);
 
     auto* footer = dynamic_cast<juce::Label*> (views->findView ("Main")->view->components.back().get());

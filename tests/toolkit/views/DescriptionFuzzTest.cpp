@@ -203,9 +203,9 @@ protected:
 
 TEST_F (DescriptionFuzzTest, RandomDescriptionsBuildWhatTheyCan)
 {
+    // Fixed seeds keep every run the same; more rounds only take longer.
     constexpr auto rounds = 1500;
-    const auto seed = juce::Time::currentTimeMillis();
-    SCOPED_TRACE ("seed " + juce::String (seed).toStdString());
+    constexpr juce::int64 seed = 0x5eed;
     DescriptionGenerator generator (seed);
 
     for (int round = 0; round < rounds; ++round)

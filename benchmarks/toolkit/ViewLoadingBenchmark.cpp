@@ -1,5 +1,6 @@
 // Start-up cost of the host's interface: resources (JSON texts and fonts),
 // icons, component types and every view built from the embedded set.
+// Needs an X display like the tests (xvfb-run): JUCE's windows ask for one.
 #include "toolkit/components/ComponentBuilder.h"
 #include "toolkit/core/ProcessWide.h"
 #include "toolkit/resources/EmbeddedResources.h"

@@ -148,14 +148,10 @@ void ComponentBuilder::readCommonProperties (ComponentSpec& spec, juce::Componen
     if (object == nullptr)
         return;
 
-    // The object is walked by index: a nested build never changes it, but
-    // holding no iterator keeps that independent of JUCE's container.
-    const auto& properties = object->getProperties();
-
-    for (int i = 0; i < properties.size(); ++i)
+    for (const auto& property : object->getProperties())
     {
-        const auto key = properties.getName (i).toString();
-        const auto value = properties.getValueAt (i);
+        const auto key = property.name.toString();
+        const auto& value = property.value;
 
         if (key.equalsIgnoreCase ("Type"))
             spec.fullName = value.toString() + ".";

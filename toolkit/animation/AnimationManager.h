@@ -22,6 +22,7 @@ public:
     /** Period of the steps in milliseconds. */
     static constexpr int tickIntervalMs = 16;
 
+    /** An empty manager, its timer stopped. */
     explicit AnimationManager (Clock clock = {});
 
     /** Stops; animations still running are dropped without their callbacks. */
@@ -35,11 +36,6 @@ public:
                                   juce::Point<int> targetSize, float durationSeconds,
                                   std::function<void()> onComplete);
 
-    /** The same on this manager. */
-    void add (juce::Component* target, juce::Component* chained,
-              juce::Point<int> targetSize, float durationSeconds,
-              std::function<void()> onComplete);
-
     /** The ease-in-out curve: 0 at 0, 0.5 at 0.5, 1 at 1. */
     static float ease (float progress) noexcept;
 
@@ -50,6 +46,9 @@ public:
     void timerCallback() override;
 
 private:
+    void add (juce::Component* target, juce::Component* chained,
+              juce::Point<int> targetSize, float durationSeconds,
+              std::function<void()> onComplete);
     double now() const;
 
     Clock clock;

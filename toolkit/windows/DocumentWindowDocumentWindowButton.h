@@ -13,6 +13,7 @@ public:
     DocumentWindowDocumentWindowButton (const juce::String& name, juce::Colour colour,
                                         const juce::Path& normalShape, const juce::Path& toggledShape);
 
+    /** Draws the mark; dimmed when disabled or pressed. */
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
 private:

@@ -4,6 +4,8 @@
 #include "host/pipe/DeepLink.h"
 #include "host/pipe/SvProcessConnection.h"
 #include "platform/Platform.h"
+
+#include <HostResources.h>
 #include "toolkit/animation/AnimationManager.h"
 #include "toolkit/components/ComponentBuilder.h"
 #include "toolkit/config/ConfigStore.h"
@@ -12,7 +14,9 @@
 #include "toolkit/core/ProcessWide.h"
 #include "toolkit/core/StateStore.h"
 #include "toolkit/downloads/DownloadManager.h"
+#include "toolkit/resources/EmbeddedResources.h"
 #include "toolkit/resources/ResourceManager.h"
+#include "toolkit/views/FadingViewWindows.h"
 #include "toolkit/views/ViewManager.h"
 
 namespace sv
@@ -67,15 +71,24 @@ void initialiseServices()
 void initialiseInterface (juce::Component* mainContent)
 {
     ViewManager::setMainContentComponent (mainContent);
+    setEmbeddedResources ({ HostResources::getNamedResource,
+                            HostResources::namedResourceList,
+                            HostResources::namedResourceListSize });
 
     if (auto* resources = ProcessWide<ResourceManager>::get())
         resources->loadResources();
 
     if (auto* builder = ProcessWide<ComponentBuilder>::get())
+    {
+        builder->setVersionText ("3.0.15");
         builder->registerTypes();
+    }
 
     if (auto* views = ProcessWide<ViewManager>::get())
+    {
+        useFadingWindows (*views);
         views->loadAllViews();
+    }
 }
 
 void releaseServices()

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace sv
+{
+/** Coordinates and sizes beyond this are clamped: a description's numbers
+    feed integer arithmetic in JUCE's layout, which must not overflow. */
+constexpr double maxDescriptionCoordinate = 1.0e6;
+
+/** A description value as a number: a text gives its leading decimal
+    number, anything else JUCE's conversion; NaN reads as 0. */
+double numberOf (const juce::var& value);
+
+/** numberOf, limited to +/- maxDescriptionCoordinate. */
+double coordinateOf (const juce::var& value);
+
+/** A colour text: the value of a "Global" style key of that name (any case)
+    or the text itself, read as the hexadecimal digits after "FF" (the last
+    eight count), as ARGB. */
+juce::Colour parseColour (const juce::String& text);
+
+/** "X", "Y", "Width" and "Height" (any case) as integers truncated toward
+    zero; missing keys, or a value that is not an object, give 0. */
+juce::Rectangle<int> parseBounds (const juce::var& object);
+
+/** The hexadecimal reading of "FF" followed by the text, with no style lookup. */
+juce::Colour colourFromHexText (const juce::String& text);
+} // namespace sv

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace sv::test
 {
 TEST (RelayEditorTest, ASecondRelayMakesEveryEditorTheNotice)
@@ -55,14 +59,15 @@ TEST (RelayEditorTest, ASecondRelayMakesEveryEditorTheNotice)
     EXPECT_FALSE (EventBus::exists());
 }
 
-TEST (RelayEditorTest, StatusPanelShowsSyncAndOfflinePositions)
+// The DAW's audio thread keeps processing while the panel paints: "Sync: On"
+// in white; with no recent block "Sync: Off" in red.
+TEST (RelayStatusPanelThreadTest, ShowsSyncFromTheLastProcessedBlock)
 {
     RelayChannels channels;
     ::setenv ("SONVELLA_RELAY_SEGMENT", "no/such/segment", 1);
     SonvellaRelayAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
 
-    // A block just processed: "Sync: On" in white; long ago: "Off" in red.
     auto countRed = [&]
     {
         auto image = editor->createComponentSnapshot ({ 0, 160, editor->getWidth(), 30 });
@@ -76,9 +81,22 @@ TEST (RelayEditorTest, StatusPanelShowsSyncAndOfflinePositions)
 
     EXPECT_GT (countRed(), 0);
 
-    auto buffer = rampBlock (2, 16);
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
+    std::atomic<bool> stop { false };
+    std::thread audio ([&]
+    {
+        auto buffer = rampBlock (2, 16);
+        juce::MidiBuffer midi;
+        while (! stop.load())
+        {
+            processor.processBlock (buffer, midi);
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    });
+
+    ASSERT_TRUE (runUntil ([&] { return processor.getLastProcessMs() > 0.0; }));
     EXPECT_EQ (countRed(), 0);
+
+    stop.store (true);
+    audio.join();
 }
 } // namespace sv::test

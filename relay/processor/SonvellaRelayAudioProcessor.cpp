@@ -38,7 +38,13 @@ int validPosition (std::int32_t position) noexcept
 }
 } // namespace
 
+// JUCE's default buses (stereo "Input" and "Output"), but active by default:
+// a host that honours the default-active flag would otherwise give the relay
+// no channels to forward.
 SonvellaRelayAudioProcessor::SonvellaRelayAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     RelayInstances::add (*this);
 

@@ -72,6 +72,22 @@ DownloadRequest configurationRequest (const juce::String& fileName)
     return request;
 }
 
+// A fetch that cannot even start (the target cannot be written, no
+// connection) calls no callback, but leaves the host just as stuck.
+void fetchConfiguration (DownloadRequest request)
+{
+    auto* manager = ProcessWide<DownloadManager>::get();
+
+    if (manager == nullptr)
+        return;
+
+    const auto target = manager->targetFor (request);
+    DownloadManager::download (std::move (request));
+
+    if (! manager->hasTaskFor (target))
+        reportMissingConfiguration ("the download could not start");
+}
+
 void showInitialView()
 {
     if (auto* views = ProcessWide<ViewManager>::get())
@@ -83,7 +99,7 @@ void downloadStartupConfig()
 {
     auto request = configurationRequest (separator() + "startup_config.json");
     request.onSuccess = [] (const juce::File& file) { processStartupConfig (file); };
-    DownloadManager::download (std::move (request));
+    fetchConfiguration (std::move (request));
 }
 
 void processStartupConfig (const juce::File& file)
@@ -120,7 +136,7 @@ void refetchStartupConfig (MainView& view)
 {
     auto request = configurationRequest ("/startup_config.json");
     request.onSuccess = [&view] (const juce::File& file) { processPluginVersion (view, file); };
-    DownloadManager::download (std::move (request));
+    fetchConfiguration (std::move (request));
 }
 
 void processPluginVersion (MainView& view, const juce::File& file)

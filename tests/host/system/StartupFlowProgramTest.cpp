@@ -94,6 +94,17 @@ protected:
         return busMessages().joinIntoString ("|");
     }
 
+    /** The host says once that it has no configuration, posts nothing and keeps running. */
+    void expectReportedOnce()
+    {
+        const juce::String report = "startup configuration could not be read";
+        EXPECT_TRUE (test::runUntil ([&] { return host.output().contains (report); }, 15000)) << host.output();
+
+        EXPECT_TRUE (host.isRunning());
+        EXPECT_EQ (host.output().indexOf (report), host.output().lastIndexOf (report));
+        EXPECT_TRUE (busMessages().isEmpty()) << busMessages().joinIntoString ("|");
+    }
+
     static bool isLoadablePlugIn (const juce::File& bundle)
     {
         juce::VST3PluginFormat format;
@@ -179,14 +190,23 @@ TEST_F (StartupFlowProgramTest, AMissingConfigurationIsReportedOnceAndNothingEls
 {
     ASSERT_TRUE (startHost()); // the store holds no configuration: 404
 
-    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains ("startup configuration could not be read"); }, 15000))
-        << host.output();
-
-    EXPECT_TRUE (host.isRunning());
-    EXPECT_EQ (host.output().indexOf ("startup configuration could not be read"),
-               host.output().lastIndexOf ("startup configuration could not be read"));
-    EXPECT_TRUE (busMessages().isEmpty()) << busMessages().joinIntoString ("|");
+    expectReportedOnce();
     EXPECT_FALSE (install.getChildFile ("startup_config.json").exists()) << "no error page is kept as the configuration";
 }
+
+TEST_F (StartupFlowProgramTest, AConfigurationThatCannotBeWrittenIsReportedToo)
+{
+    publishConfiguration ("3.0.15", "1.0.0");
+    auto blocker = install.getChildFile ("not-a-folder");
+    blocker.replaceWithText ("x");
+    auto registry = install.getSiblingFile ("registry");
+    registry.replaceWithText ("HKEY_LOCAL_MACHINE\\SOFTWARE\\SONVELLA\\InstallPath=" + blocker.getFullPathName() + "\n");
+    environment.set ("SONVELLA_REGISTRY_FILE", registry.getFullPathName());
+    ASSERT_TRUE (startHost());
+
+    expectReportedOnce();
+    EXPECT_TRUE (blocker.existsAsFile());
+}
+
 } // namespace
 } // namespace sv

@@ -79,7 +79,7 @@ juce::MemoryBlock LocalObjectStore::zipOfBundle (const juce::File& bundle)
     juce::ZipFile::Builder builder;
 
     for (const auto& file : bundle.findChildFiles (juce::File::findFiles, true))
-        builder.addFile (file, 9, bundle.getFileName() + "/" + file.getRelativePathFrom (bundle));
+        builder.addFile (file, 1, bundle.getFileName() + "/" + file.getRelativePathFrom (bundle));
 
     juce::MemoryOutputStream out;
     builder.writeToStream (out, nullptr);

@@ -161,7 +161,8 @@ TEST_F (StartupFlowProgramTest, AMissingPlugInIsDownloadedAndInstalled)
     publishPlugIn();
     ASSERT_TRUE (startHost());
 
-    EXPECT_EQ (waitForMessage ("load_sonvella"),
+    // A sanitized debug build of the plug-in is large: give its transfer and unpacking time.
+    EXPECT_EQ (waitForMessage ("load_sonvella", 240000),
                "post_initialize|download_startup_config|download_sonvella|download_start|download_end|load_sonvella")
         << host.output();
 

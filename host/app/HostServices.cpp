@@ -3,6 +3,8 @@
 #include "host/audio/AudioManager.h"
 #include "host/pipe/DeepLink.h"
 #include "host/pipe/SvProcessConnection.h"
+#include "host/startup/BusLog.h"
+#include "host/startup/StartupSteps.h"
 #include "platform/Platform.h"
 
 #include <HostResources.h>
@@ -54,7 +56,7 @@ void initialiseServices()
     ProcessWide<ViewManager>::create();
     EventBus::create();
     ProcessWide<FlagStore>::create();
-    ProcessWide<DownloadManager>::create();
+    ProcessWide<DownloadManager>::create (DownloadManager::Endpoint::fromEnvironment (SV_STORE_HOST_SUFFIX), &getInstallFolder);
     ProcessWide<DeepLinkValues>::create();
     ProcessWide<AnimationManager>::create();
     ProcessWide<StateStore>::create();
@@ -89,6 +91,9 @@ void initialiseInterface (juce::Component* mainContent)
         useFadingWindows (*views);
         views->loadAllViews();
     }
+
+    BusLog::startFromEnvironment();
+    downloadStartupConfig();
 }
 
 void releaseServices()
@@ -103,6 +108,7 @@ void releaseServices()
         connection->disconnect (-1, juce::InterprocessConnection::Notify::yes);
 
     EventBus::removeAllListeners();
+    BusLog::stop();
 
     ProcessWide<ViewManager>::destroy();
     ProcessWide<SvProcessConnection>::destroy();

@@ -14,7 +14,14 @@ public:
 
     void actionListenerCallback (const juce::String& message) override;
 
+    /** The published plug-in version, written by the second configuration
+        fetch and read by the plug-in download. */
+    juce::String pluginVersion;
+
 private:
+    /** Shows the main window centred on the main display for "Initial". */
+    void prepareInitialView();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
 };
 } // namespace sv

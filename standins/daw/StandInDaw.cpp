@@ -209,15 +209,27 @@ void StandInDaw::execute (const juce::String& line)
 //==============================================================================
 void StandInDaw::load (const juce::String& bundlePath)
 {
-    juce::OwnedArray<juce::PluginDescription> found;
-    auto& format = *formats.getFormat (0);
-    format.findAllTypesForFile (found, bundlePath);
+    // Scanning instantiates the plug-in once more; do it once per bundle, as a
+    // DAW keeps its list of known plug-ins.
+    auto description = knownPlugins.getTypeForFile (bundlePath);
+
+    if (description == nullptr)
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        formats.getFormat (0)->findAllTypesForFile (found, bundlePath);
+
+        if (! found.isEmpty())
+        {
+            knownPlugins.addType (*found[0]);
+            description = std::make_unique<juce::PluginDescription> (*found[0]);
+        }
+    }
 
     juce::String error;
     std::unique_ptr<juce::AudioPluginInstance> instance;
 
-    if (! found.isEmpty())
-        instance = formats.createPluginInstance (*found[0], options.sampleRate, options.blockSize, error);
+    if (description != nullptr)
+        instance = formats.createPluginInstance (*description, options.sampleRate, options.blockSize, error);
 
     if (instance == nullptr)
     {

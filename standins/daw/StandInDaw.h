@@ -62,6 +62,7 @@ private:
 
     ScriptedPlayHead playHead;
     juce::AudioPluginFormatManager formats;
+    juce::KnownPluginList knownPlugins;
 
     std::mutex processLock; // held by the audio thread for a block; guards the fields below
     std::vector<std::unique_ptr<PluginTrack>> tracks;

@@ -61,6 +61,7 @@ RelayLink::~RelayLink()
 {
     stopTimer();
     segment.set ("peerOnline", 0);
+    segment.close();
     pipe.reset();
 }
 

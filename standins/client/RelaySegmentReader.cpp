@@ -13,7 +13,23 @@ struct RelaySegmentReader::Mapping
 };
 
 RelaySegmentReader::RelaySegmentReader() = default;
-RelaySegmentReader::~RelaySegmentReader() = default;
+RelaySegmentReader::~RelaySegmentReader()
+{
+    close();
+}
+
+void RelaySegmentReader::close()
+{
+    if (! isOpen())
+        return;
+
+    const bool unused = block->relayOnline.load() == 0;
+    block = nullptr;
+    mapping.reset();
+
+    if (unused)
+        bip::shared_memory_object::remove (segmentName.toRawUTF8());
+}
 
 juce::String RelaySegmentReader::open (const juce::String& name)
 {
@@ -36,6 +52,7 @@ juce::String RelaySegmentReader::open (const juce::String& name)
         newMapping->region = bip::mapped_region (object, bip::read_write);
         mapping = std::move (newMapping);
         block = static_cast<RelayMemoryBlock*> (mapping->region.get_address());
+        segmentName = name;
     }
     catch (const bip::interprocess_exception& e)
     {

@@ -25,6 +25,10 @@ public:
 
     bool isOpen() const noexcept { return block != nullptr; }
 
+    /** Unmaps the segment, and removes it when the relay has not mapped it
+        (relayOnline clear): nobody needs it any more. */
+    void close();
+
     /** Sets one of the client's fields: listenRequested, peerOnline or
         readPosition. False for any other name or a value out of range. */
     bool set (const juce::String& field, int value);
@@ -42,5 +46,6 @@ private:
     struct Mapping;
     std::unique_ptr<Mapping> mapping;
     RelayMemoryBlock* block = nullptr;
+    juce::String segmentName;
 };
 } // namespace sv::standin

@@ -29,6 +29,11 @@ void isolateEnvironment()
     setVariable ("XDG_CONFIG_HOME", root.getChildFile ("home/.config"));
     setVariable ("SONVELLA_REGISTRY_FILE", registryFile());
     setVariable ("SONVELLA_OPEN_LOG", openLog());
+
+    // The stand-in client serves the relay's channels wherever it is loaded;
+    // keep them away from the machine's real ones.
+    setVariable ("SONVELLA_RELAY_PIPE", root.getChildFile ("relay-pipe"));
+    ::setenv ("SONVELLA_RELAY_SEGMENT", ("sv-test-" + juce::String ((int) ::getpid()) + "-relay").toRawUTF8(), 1);
 }
 
 juce::File testRoot()

@@ -4,9 +4,10 @@
 
 namespace sv::test
 {
-/** Points HOME, the settings folder, the registry stand-in and the shell's
-    "open" at a fresh folder of this test process, so tests never touch the
-    machine's own files. Called once by the test main. */
+/** Points HOME, the settings folder, the registry stand-in, the shell's
+    "open" and the relay's pipe and segment at a fresh folder (or name) of this
+    test process, so tests never touch the machine's own files. Called once by
+    the test main. */
 void isolateEnvironment();
 
 /** The fresh folder made for this test process. */

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace sv::test
 {
 namespace
@@ -217,6 +219,40 @@ TEST (RelaySystemTest, ForwardsTheTrackAndFollowsTheClientsRequests)
         { "Relay shutting down\\.\\." },
     });
     EXPECT_EQ (compareLog (session.relayLog(), expected), "");
+}
+
+TEST (RelaySystemTest, KeepsProcessingWhenTheClientVanishesMidStream)
+{
+    RelaySession session;
+    ASSERT_TRUE (session.startPeer());
+    ASSERT_TRUE (session.startDaw());
+
+    session.toDaw ("editor-open 0");
+    ASSERT_TRUE (session.clientSaid ("relay < relay_connected~1~48000~512"));
+    ASSERT_TRUE (session.relayLogHas ("connection thread ending..."));
+
+    session.toClient ("segment-set listenRequested 1");
+    ASSERT_TRUE (session.clientSaid ("segment = set listenRequested 1"));
+    session.toDaw ("play");
+    ASSERT_TRUE (session.process (2));
+    ASSERT_TRUE (session.clientSaid ("relay < play~*"));
+
+    // The client dies without a word; its flags stay behind in the segment.
+    session.client.signal (SIGKILL);
+    ASSERT_NE (session.client.waitForExit (5000), 0);
+
+    // The commands that follow find nobody: they are logged as failed, and
+    // the blocks keep coming, still forwarded. ("stop" clears the play flag,
+    // so the next block asks to listen.)
+    session.toDaw ("stop");
+    const auto stopLine = session.blockLog().size();
+    ASSERT_TRUE (session.process (3));
+    EXPECT_EQ (outputsFrom (session, stopLine), "silent silent silent");
+    EXPECT_TRUE (session.relayLogHas ("FAIL Sending command: stop~*"));
+    EXPECT_TRUE (session.relayLogHas ("FAIL Sending command: start_listen~*"));
+
+    session.toDaw ("destroy 0");
+    ASSERT_TRUE (session.dawSaid ("destroyed 0"));
 }
 
 TEST (RelaySystemTest, LaunchesTheHostOnceWhileTheClientIsOffline)

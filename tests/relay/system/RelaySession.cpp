@@ -75,7 +75,11 @@ bool RelaySession::startClientPlugin()
     auto values = environment();
     values.set ("SONVELLA_STANDIN_DIR", clientControl.folder().getFullPathName());
     clientIsPlugin = true;
+
+    // Scanning the bundle makes an instance that serves for a moment and goes
+    // again; the one that stays is there once the DAW says it loaded it.
     return client.start (SV_DAW_PATH, { "--plugin", clientBundle, "--control", clientDawControl.folder().getFullPathName() }, values)
+        && waitForJournal (clientDawControl, "daw = loaded 0 SonvellaLib", 0)
         && clientSaid ("relay = serving " + pipePath);
 }
 
@@ -165,13 +169,17 @@ juce::StringArray RelaySession::relayLog() const
     return {};
 }
 
-bool RelaySession::relayLogHas (const juce::String& line, int timeoutMs) const
+bool RelaySession::relayLogHas (const juce::String& text, int timeoutMs) const
 {
+    const bool prefix = text.endsWithChar ('*');
+    const auto wanted = prefix ? text.dropLastCharacters (1) : text;
+
     return runUntil ([&]
     {
         for (auto& log : relayLogs())
-            if (log.contains (line))
-                return true;
+            for (auto& line : log)
+                if (prefix ? line.startsWith (wanted) : line == wanted)
+                    return true;
 
         return false;
     }, timeoutMs);

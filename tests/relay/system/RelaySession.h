@@ -57,8 +57,9 @@ public:
     /** The only relay log with lines in it (empty when none has any). */
     juce::StringArray relayLog() const;
 
-    /** Waits until some relay log holds the line. */
-    bool relayLogHas (const juce::String& line, int timeoutMs = 10000) const;
+    /** Waits until some relay log holds the line (or, with a trailing "*",
+        a line beginning with what precedes it). */
+    bool relayLogHas (const juce::String& text, int timeoutMs = 10000) const;
 
     /** Paths the relay handed to the shell's "open". */
     juce::StringArray openedPaths() const;

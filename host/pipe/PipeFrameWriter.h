@@ -31,9 +31,10 @@ public:
     /** Forgets the pipe; the next write opens it again. */
     void close();
 
-    /** Limits a pipe that this process created to its own user, so no other
-        account can read what is sent or speak for the peer. */
-    static void restrictToOwner (const juce::String& pipeName);
+    /** Limits a pipe to its owner, so no other account can read what is sent
+        or speak for the peer. False when the pipe's files are not this
+        user's (someone else made them) and so cannot be limited. */
+    static bool restrictToOwner (const juce::String& pipeName);
 
 private:
     int descriptor = -1;

@@ -30,10 +30,14 @@ void PipeFrameWriter::close()
     descriptor = -1;
 }
 
-void PipeFrameWriter::restrictToOwner (const juce::String& pipeName)
+bool PipeFrameWriter::restrictToOwner (const juce::String& pipeName)
 {
+    bool limited = true;
+
     for (auto* suffix : { "_in", "_out" })
-        ::chmod ((pathOf (pipeName) + suffix).toRawUTF8(), S_IRUSR | S_IWUSR);
+        limited = ::chmod ((pathOf (pipeName) + suffix).toRawUTF8(), S_IRUSR | S_IWUSR) == 0 && limited;
+
+    return limited;
 }
 
 PipeFrameWriter::Result PipeFrameWriter::write (const juce::String& pipeName, juce::uint32 magic,

@@ -66,7 +66,13 @@ bool SvProcessConnection::createHostPipe()
     if (! createPipe (pipeName, -1, false))
         return false;
 
-    PipeFrameWriter::restrictToOwner (pipeName);
+    // A pipe left by another account could be read or written by it.
+    if (! PipeFrameWriter::restrictToOwner (pipeName))
+    {
+        disconnect (-1, Notify::no);
+        return false;
+    }
+
     return true;
 }
 

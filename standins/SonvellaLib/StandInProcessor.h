@@ -39,9 +39,9 @@ public:
     void setStateInformation (const void*, int) override {}
 
 private:
-    ControlFolder control;
-    HostLink hostLink;
-    RelayLink relayLink { control.journal, control.commands, ControlFolder::fromEnvironment() };
+    std::unique_ptr<ControlFolder> control;
+    std::unique_ptr<HostLink> hostLink;
+    std::unique_ptr<RelayLink> relayLink;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInProcessor)
 };

@@ -15,10 +15,10 @@ PipeClient::~PipeClient()
 void PipeClient::connectWhenAvailable (const juce::String& name)
 {
     pipeName = name;
-    timerCallback();
 
-    if (! isConnected())
-        startTimer (50);
+    // Not at once: a host that scans the plug-in makes and drops an instance
+    // straight away, and that one must not speak for the instance it loads.
+    startTimer (50);
 }
 
 void PipeClient::close()

@@ -23,7 +23,7 @@ public:
     /** Called on the message thread when the server went away. */
     std::function<void()> onLost;
 
-    /** Starts trying to open the pipe every 50 ms; the first try is immediate. */
+    /** Starts trying to open the pipe every 50 ms, the first time after 50 ms. */
     void connectWhenAvailable (const juce::String& pipeName);
 
     /** Stops trying and closes the pipe. */

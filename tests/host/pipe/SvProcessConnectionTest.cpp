@@ -2,6 +2,7 @@
 #include "tests/host/pipe/HostPipeFixture.h"
 
 #include <future>
+#include <sys/stat.h>
 
 namespace sv
 {
@@ -166,6 +167,43 @@ INSTANTIATE_TEST_SUITE_P (
                          } },
         BrokenPeerCase { "NeverReads", [] (RawPipePeer& p) { p.stopReading(); } }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (SvProcessConnectionTest, AFrameCutShortByTheUnloadDoesNotReachTheNextPipe)
+{
+    {
+        test::RawPipePeer peer;
+        ASSERT_TRUE (peer.open (pipePath));
+        const juce::uint32 header[2] = { RawPipePeer::magic, 100 };
+        ASSERT_TRUE (peer.writeRaw (header, sizeof (header)));
+        ASSERT_TRUE (peer.writeRaw ("connected", 9));
+        settle();
+
+        // As the plug-in's unload does it: close and create again in one go.
+        connection().disconnect (-1, juce::InterprocessConnection::Notify::yes);
+        ASSERT_TRUE (connection().createHostPipe());
+    }
+
+    settle();
+    EXPECT_FALSE (connection().isPeerConnected());
+
+    RawPipePeer next;
+    ASSERT_TRUE (next.open (pipePath));
+    sendPipeMessage ("set_size~1~1");
+    ASSERT_TRUE (next.writeFrame ("connected"));
+    EXPECT_TRUE (next.waitForFrame ("ready_for_login~0~0~0"));
+    EXPECT_EQ (next.frames(), juce::StringArray ({ "ready_for_login~0~0~0" }));
+}
+
+TEST_F (SvProcessConnectionTest, ThePipeIsOpenToItsOwnerOnly)
+{
+    for (auto* suffix : { "_in", "_out" })
+    {
+        struct stat info {};
+        ASSERT_EQ (::stat ((pipePath + suffix).toRawUTF8(), &info), 0) << suffix;
+        EXPECT_TRUE (S_ISFIFO (info.st_mode)) << suffix;
+        EXPECT_EQ (info.st_mode & 0777, 0600u) << suffix;
+    }
+}
 
 TEST_F (SvProcessConnectionTest, DisconnectFromThePeerClosesTheHostsEnd)
 {

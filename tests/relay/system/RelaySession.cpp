@@ -2,6 +2,8 @@
 
 #include "tests/support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -24,18 +26,20 @@ RelaySession::RelaySession()
 
 RelaySession::~RelaySession()
 {
-    // Ask both to end cleanly first, so that the relay takes its threads down.
-    if (daw.isRunning())
+    // Both end cleanly on "quit": the relay takes its threads down on the way,
+    // and a crash or a sanitizer's report shows as a failed exit.
+    const auto quit = [] (ProgramRunner& program, StandInControl& control, const char* name)
     {
-        dawControl.send ("quit");
-        daw.waitForExit (10000);
-    }
+        if (! program.isRunning())
+            return;
 
-    if (client.isRunning())
-    {
-        (clientIsPlugin ? clientDawControl : clientControl).send ("quit");
-        client.waitForExit (10000);
-    }
+        control.send ("quit");
+        EXPECT_EQ (program.waitForExit (10000), 0) << name << " did not end cleanly:\n"
+                                                  << program.output().getLastCharacters (4000);
+    };
+
+    quit (daw, dawControl, "sv_daw");
+    quit (client, clientIsPlugin ? clientDawControl : clientControl, "the client");
 }
 
 juce::StringPairArray RelaySession::environment() const

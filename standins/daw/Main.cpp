@@ -3,47 +3,55 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <X11/Xlib.h>
+
 #include <iostream>
 
-namespace sv::standin
+namespace
 {
-class StandInDawApplication final : public juce::JUCEApplication
+// Xvfb without a window manager rejects some of JUCE's window properties;
+// only a JUCEApplication installs JUCE's own tolerant handler.
+int lenientXErrorHandler (Display*, XErrorEvent*)
 {
-public:
-    const juce::String getApplicationName() override { return "sv_daw"; }
-    const juce::String getApplicationVersion() override { return "1.0.0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
+    return 0;
+}
+} // namespace
 
-    void initialise (const juce::String&) override
+int main (int argc, char** argv)
+{
+    using namespace sv::standin;
+
+    auto options = DawOptions::parse (juce::StringArray (argv + 1, argc - 1));
+    auto signal = TestSignal::parse (options.signal, options.sampleRate);
+
+    if (options.error.isEmpty() && ! signal.has_value())
+        options.error = "unknown signal " + options.signal;
+
+    if (options.showHelp || options.error.isNotEmpty())
     {
-        auto options = DawOptions::parse (getCommandLineParameterArray());
-        auto signal = TestSignal::parse (options.signal, options.sampleRate);
+        if (options.error.isNotEmpty())
+            std::cerr << "sv_daw: " << options.error << "\n\n";
 
-        if (options.error.isEmpty() && ! signal.has_value())
-            options.error = "unknown signal " + options.signal;
-
-        if (options.showHelp || options.error.isNotEmpty())
-        {
-            if (options.error.isNotEmpty())
-                std::cerr << "sv_daw: " << options.error << "\n\n";
-
-            std::cout << DawOptions::helpText();
-            setApplicationReturnValue (options.error.isEmpty() ? 0 : 2);
-            quit();
-            return;
-        }
-
-        daw = std::make_unique<StandInDaw> (options, *signal, [] { juce::JUCEApplicationBase::quit(); });
-        daw->start();
+        std::cout << DawOptions::helpText();
+        return options.error.isEmpty() ? 0 : 2;
     }
 
-    void shutdown() override { daw.reset(); }
-    void systemRequestedQuit() override { quit(); }
-    void anotherInstanceStarted (const juce::String&) override {}
+    XSetErrorHandler (lenientXErrorHandler);
+    juce::ScopedJuceInitialiser_GUI juce;
 
-private:
-    std::unique_ptr<StandInDaw> daw;
-};
-} // namespace sv::standin
+    {
+        StandInDaw daw (options, *signal);
+        daw.start();
 
-START_JUCE_APPLICATION (sv::standin::StandInDawApplication)
+        // Plug-ins are deleted between two rounds of the message loop, never
+        // inside one: JUCE's VST3 host on Linux may still call into the run
+        // loop of the last instance later in the same round.
+        while (! daw.isFinished())
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            daw.deleteRetiredTracks();
+        }
+    }
+
+    return 0;
+}

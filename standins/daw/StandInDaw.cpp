@@ -4,11 +4,10 @@
 
 namespace sv::standin
 {
-StandInDaw::StandInDaw (DawOptions dawOptions, TestSignal inputSignal, std::function<void()> quitCallback)
+StandInDaw::StandInDaw (DawOptions dawOptions, TestSignal inputSignal)
     : juce::Thread ("sv_daw audio"),
       options (std::move (dawOptions)),
       signal (inputSignal),
-      onQuit (std::move (quitCallback)),
       playHead (options.sampleRate)
 {
     formats.addFormat (new juce::VST3PluginFormat());
@@ -28,6 +27,8 @@ StandInDaw::~StandInDaw()
 
     // Editors and instances go on the message thread, newest first, as a DAW
     // closing a project would.
+    deleteRetiredTracks();
+
     while (! tracks.empty())
         tracks.pop_back();
 }
@@ -80,7 +81,7 @@ void StandInDaw::timerCallback()
         journal ("captured " + finishedCapture);
     }
 
-    while (! quitting && ! queue.empty() && ! waitingForBlocks
+    while (! quitting && ! queue.empty() && ! waitingForBlocks && retired.empty()
            && juce::Time::getMillisecondCounter() >= pausedUntil)
     {
         auto line = queue.front();
@@ -190,7 +191,6 @@ void StandInDaw::execute (const juce::String& line)
     {
         quitting = true;
         journal ("quitting");
-        onQuit();
     }
     else
     {
@@ -275,9 +275,20 @@ void StandInDaw::destroy (const juce::String& indexText)
         gone = std::move (tracks[(size_t) indexText.getIntValue()]);
     }
 
-    // Outside the lock: a plug-in may take a while to go, and blocks keep coming.
-    gone.reset();
-    journal ("destroyed " + indexText);
+    // Deleted by the main loop, outside the lock (a plug-in may take a while to
+    // go, and blocks keep coming); later commands wait for it.
+    retired.emplace_back (indexText, std::move (gone));
+}
+
+void StandInDaw::deleteRetiredTracks()
+{
+    while (! retired.empty())
+    {
+        auto [index, track] = std::move (retired.front());
+        retired.erase (retired.begin());
+        track.reset();
+        journal ("destroyed " + index);
+    }
 }
 
 void StandInDaw::setOffline (bool shouldBeOffline)

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -23,7 +22,7 @@ class StandInDaw final : private juce::Thread,
                          private juce::Timer
 {
 public:
-    StandInDaw (DawOptions options, TestSignal signal, std::function<void()> onQuit);
+    StandInDaw (DawOptions options, TestSignal signal);
 
     /** Stops the audio thread, then deletes every track. */
     ~StandInDaw() override;
@@ -31,6 +30,13 @@ public:
     /** Loads the plug-ins of the command line, queues the script and starts
         taking commands. */
     void start();
+
+    /** True once "quit" has run. */
+    bool isFinished() const noexcept { return quitting; }
+
+    /** Deletes the tracks that "destroy" took out of processing. Called by the
+        main loop between two rounds of message dispatch. */
+    void deleteRetiredTracks();
 
 private:
     struct Capture
@@ -58,7 +64,6 @@ private:
 
     const DawOptions options;
     const TestSignal signal;
-    const std::function<void()> onQuit;
 
     ScriptedPlayHead playHead;
     juce::AudioPluginFormatManager formats;
@@ -79,6 +84,8 @@ private:
     std::atomic<int> blocksProcessed { 0 };
     std::atomic<bool> batchDone { false };
     std::atomic<bool> captureDone { false };
+
+    std::vector<std::pair<juce::String, std::unique_ptr<PluginTrack>>> retired;
 
     std::deque<juce::String> queue;
     bool waitingForBlocks = false;

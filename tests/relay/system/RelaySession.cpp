@@ -11,6 +11,7 @@ namespace sv::test
 {
 namespace
 {
+constexpr int startTimeoutMs = 60000;
 const juce::String relayBundle { SV_RELAY_VST3_PATH };
 const juce::String clientBundle { SV_STANDIN_VST3_PATH };
 } // namespace
@@ -34,8 +35,9 @@ RelaySession::~RelaySession()
             return;
 
         control.send ("quit");
-        EXPECT_EQ (program.waitForExit (10000), 0) << name << " did not end cleanly:\n"
-                                                  << program.output().getLastCharacters (4000);
+        const auto status = program.waitForExit (10000);
+        EXPECT_EQ (status, 0) << name << (program.isRunning() ? " hangs" : " did not end cleanly") << ":\n"
+                              << program.output().getLastCharacters (4000);
     };
 
     quit (daw, dawControl, "sv_daw");
@@ -62,8 +64,10 @@ bool RelaySession::startDaw (int relayCount)
     for (int i = 0; i < relayCount; ++i)
         arguments.addArray ({ "--plugin", relayBundle });
 
+    // A program's first start can be slow on a busy machine (a sanitizer build
+    // maps a lot); later steps are quick.
     return daw.start (SV_DAW_PATH, arguments, environment())
-        && dawSaid ("loaded " + juce::String (relayCount - 1) + " Sonvella");
+        && waitForJournal (dawControl, "daw = loaded " + juce::String (relayCount - 1) + " Sonvella", 0, startTimeoutMs);
 }
 
 bool RelaySession::startPeer()
@@ -71,7 +75,7 @@ bool RelaySession::startPeer()
     auto values = environment();
     values.set ("SONVELLA_STANDIN_DIR", clientControl.folder().getFullPathName());
     return client.start (SV_PEER_PATH, { "relay" }, values)
-        && clientSaid ("relay = serving " + pipePath);
+        && waitForJournal (clientControl, "relay = serving " + pipePath, 0, startTimeoutMs);
 }
 
 bool RelaySession::startClientPlugin()
@@ -83,14 +87,14 @@ bool RelaySession::startClientPlugin()
     // Scanning the bundle makes an instance that serves for a moment and goes
     // again; the one that stays is there once the DAW says it loaded it.
     return client.start (SV_DAW_PATH, { "--plugin", clientBundle, "--control", clientDawControl.folder().getFullPathName() }, values)
-        && waitForJournal (clientDawControl, "daw = loaded 0 SonvellaLib", 0)
+        && waitForJournal (clientDawControl, "daw = loaded 0 SonvellaLib", 0, startTimeoutMs)
         && clientSaid ("relay = serving " + pipePath);
 }
 
 void RelaySession::toDaw (const juce::String& command)    { dawControl.send (command); }
 void RelaySession::toClient (const juce::String& command) { clientControl.send (command); }
 
-bool RelaySession::waitForJournal (const StandInControl& control, const juce::String& text, int fromLine)
+bool RelaySession::waitForJournal (const StandInControl& control, const juce::String& text, int fromLine, int timeoutMs)
 {
     const bool prefix = text.endsWithChar ('*');
     const auto wanted = prefix ? text.dropLastCharacters (1) : text;
@@ -104,7 +108,7 @@ bool RelaySession::waitForJournal (const StandInControl& control, const juce::St
                 return true;
 
         return false;
-    }, 10000);
+    }, timeoutMs);
 }
 
 bool RelaySession::dawSaid (const juce::String& text, int fromLine)

@@ -82,7 +82,8 @@ public:
 
 private:
     juce::StringPairArray environment() const;
-    static bool waitForJournal (const StandInControl& control, const juce::String& text, int fromLine);
+    static bool waitForJournal (const StandInControl& control, const juce::String& text, int fromLine,
+                                int timeoutMs = 10000);
 
     int blocksRequested = 0;
     bool clientIsPlugin = false;

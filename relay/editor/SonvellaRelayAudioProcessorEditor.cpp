@@ -19,7 +19,7 @@ constexpr int mainViewHeight = 300;
 } // namespace
 
 SonvellaRelayAudioProcessorEditor::SonvellaRelayAudioProcessorEditor (SonvellaRelayAudioProcessor& owner)
-    : juce::AudioProcessorEditor (owner), processor (owner)
+    : juce::AudioProcessorEditor (owner), relay (owner)
 {
     initialiseRelayInterface (*this);
     setSize (mainViewWidth, mainViewHeight);
@@ -27,7 +27,7 @@ SonvellaRelayAudioProcessorEditor::SonvellaRelayAudioProcessorEditor (SonvellaRe
     if (auto* views = ProcessWide<ViewManager>::get())
         views->showView (views->currentViewName.isNotEmpty() ? views->currentViewName : juce::String ("Main"));
 
-    processor.getConnection().createSharedMemory();
+    relay.getConnection().createSharedMemory();
 }
 
 SonvellaRelayAudioProcessorEditor::~SonvellaRelayAudioProcessorEditor()
@@ -38,7 +38,7 @@ SonvellaRelayAudioProcessorEditor::~SonvellaRelayAudioProcessorEditor()
 
 void SonvellaRelayAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    auto& connection = processor.getConnection();
+    auto& connection = relay.getConnection();
     auto* block = connection.sharedBlock();
     const bool mapped = block != nullptr;
     const bool streaming = mapped && block->relayStreaming.load (relaxed) != 0;
@@ -66,7 +66,7 @@ void SonvellaRelayAudioProcessorEditor::paint (juce::Graphics& g)
     line ("Read: " + (mapped ? juce::String (block->readPosition.load (relaxed)) : juce::String ("Offline")), 190);
     line ("Write: " + (mapped ? juce::String (block->writePosition.load (relaxed)) : juce::String ("Offline")), 220);
 
-    const bool inSync = processor.getLastProcessMs() + 100.0 > juce::Time::getMillisecondCounterHiRes();
+    const bool inSync = relay.getLastProcessMs() + 100.0 > juce::Time::getMillisecondCounterHiRes();
     g.setColour (inSync ? juce::Colours::white : juce::Colour (0xffff0000));
     line (juce::String ("Sync: ") + (inSync ? "On" : "Off"), 160);
 }

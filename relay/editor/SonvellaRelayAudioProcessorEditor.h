@@ -23,7 +23,7 @@ public:
     void actionListenerCallback (const juce::String& message) override;
 
 private:
-    SonvellaRelayAudioProcessor& processor;
+    SonvellaRelayAudioProcessor& relay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SonvellaRelayAudioProcessorEditor)
 };

@@ -9,7 +9,8 @@ StandInProcessor::StandInProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       control (std::make_unique<ControlFolder>()),
-      hostLink (std::make_unique<HostLink> (control->journal, control->commands, ChannelNames::hostPipe()))
+      hostLink (std::make_unique<HostLink> (control->journal, control->commands, ChannelNames::hostPipe())),
+      relayLink (std::make_unique<RelayLink> (control->journal, control->commands, ControlFolder::fromEnvironment()))
 {
 }
 
@@ -18,6 +19,7 @@ StandInProcessor::~StandInProcessor()
     // Until the host attaches an editor, this plug-in's timers and pipe
     // callbacks run on a thread of its own: stop them between two of its messages.
     const juce::MessageManagerLock lock;
+    relayLink.reset();
     hostLink.reset();
     control.reset();
 }

@@ -2,6 +2,7 @@
 
 #include "standins/client/ControlFolder.h"
 #include "standins/client/HostLink.h"
+#include "standins/client/RelayLink.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -40,6 +41,7 @@ public:
 private:
     std::unique_ptr<ControlFolder> control;
     std::unique_ptr<HostLink> hostLink;
+    std::unique_ptr<RelayLink> relayLink;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInProcessor)
 };

@@ -1,9 +1,11 @@
 // sv_peer: a console program that plays one side of a pipe of the system
 // from the command line, built from the stand-in plug-in's client code.
 //   sv_peer host [--pipe NAME] [--silent] [--send TEXT]...
+//   sv_peer relay
 // It journals into $SONVELLA_STANDIN_DIR (and echoes to standard output),
 // takes commands from its "commands" folder and ends on "quit" or SIGTERM.
 #include "standins/peer/HostMode.h"
+#include "standins/peer/RelayMode.h"
 
 #include <juce_events/juce_events.h>
 
@@ -50,10 +52,13 @@ int main (int argc, char** argv)
 
     if (mode == "host")
         running = std::make_unique<sv::peer::HostMode> (control, arguments);
+    else if (mode == "relay" && arguments.isEmpty())
+        running = std::make_unique<sv::peer::RelayMode> (control);
 
     if (running == nullptr)
     {
-        std::fputs ("usage: sv_peer host [--pipe NAME] [--silent] [--send TEXT]...\n", stderr);
+        std::fputs ("usage: sv_peer host [--pipe NAME] [--silent] [--send TEXT]...\n"
+                    "       sv_peer relay\n", stderr);
         return 2;
     }
 

@@ -33,6 +33,11 @@ void isolateEnvironment()
     // Downloads never leave the machine: unless a test starts a local store,
     // the object store is a loopback port where nothing listens.
     ::setenv ("SONVELLA_OBJECT_STORE", "http://localhost:1", 1);
+
+    // The stand-in client serves the relay's channels wherever it is loaded;
+    // keep them away from the machine's real ones.
+    setVariable ("SONVELLA_RELAY_PIPE", root.getChildFile ("relay-pipe"));
+    ::setenv ("SONVELLA_RELAY_SEGMENT", ("sv-test-" + juce::String ((int) ::getpid()) + "-relay").toRawUTF8(), 1);
 }
 
 juce::File testRoot()

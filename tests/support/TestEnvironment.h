@@ -4,10 +4,11 @@
 
 namespace sv::test
 {
-/** Points HOME, the settings folder, the registry stand-in and the shell's
-    "open" at a fresh folder of this test process, and the object store at
-    a closed loopback port, so tests never touch the machine's own files or
-    the network. Called once by the test main. */
+/** Points HOME, the settings folder, the registry stand-in, the shell's
+    "open" and the relay's pipe and segment at a fresh folder (or name) of this
+    test process, and the object store at a closed loopback port, so tests
+    never touch the machine's own files or the network. Called once by the
+    test main. */
 void isolateEnvironment();
 
 /** The fresh folder made for this test process. */

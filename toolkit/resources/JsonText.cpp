@@ -44,14 +44,15 @@ bool nestsTooDeep (const juce::String& text)
 juce::String boundExponents (const juce::String& text, bool skipQuoted)
 {
     constexpr int maxExponentDigits = 4;
-    juce::String result;
-    result.preallocateBytes (text.getNumBytesAsUTF8() + 1);
 
+    // Character ranges of the exponent digits to replace; most texts have none.
+    juce::Array<juce::Range<int>> overlong;
     juce::juce_wchar quote = 0;
     auto escaped = false;
     juce::juce_wchar previous = 0;
+    auto index = 0;
 
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++index)
     {
         const auto c = p.getAndAdvance();
 
@@ -70,38 +71,48 @@ juce::String boundExponents (const juce::String& text, bool skipQuoted)
         }
         else if ((c == 'e' || c == 'E') && (juce::CharacterFunctions::isDigit (previous) || previous == '.'))
         {
+            auto digitsStart = index + 1;
             auto rest = p;
-            juce::String sign;
 
             if (*rest == '+' || *rest == '-')
-                sign = juce::String::charToString (rest.getAndAdvance());
-
-            while (*rest == '0')
+            {
                 ++rest;
+                ++digitsStart;
+            }
 
             auto digits = 0;
-            auto end = rest;
 
-            while (end.isDigit())
+            while (rest.isDigit())
             {
-                ++end;
+                ++rest;
                 ++digits;
             }
 
-            if (digits > maxExponentDigits)
-            {
-                result << juce::String::charToString (c) << sign << "9999";
-                p = end;
-                previous = '9';
-                continue;
-            }
+            auto leadingZeros = 0;
+
+            while (leadingZeros < digits && text[digitsStart + leadingZeros] == '0')
+                ++leadingZeros;
+
+            if (digits - leadingZeros > maxExponentDigits)
+                overlong.add ({ digitsStart, digitsStart + digits });
         }
 
-        result += juce::String::charToString (c);
         previous = c;
     }
 
-    return result;
+    if (overlong.isEmpty())
+        return text;
+
+    juce::String result;
+    auto copied = 0;
+
+    for (const auto& range : overlong)
+    {
+        result << text.substring (copied, range.getStart()) << "9999";
+        copied = range.getEnd();
+    }
+
+    return result + text.substring (copied);
 }
 
 juce::var parseJsonText (const juce::String& text)

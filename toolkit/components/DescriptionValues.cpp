@@ -1,5 +1,6 @@
 #include "toolkit/components/DescriptionValues.h"
 
+#include "toolkit/resources/JsonText.h"
 #include "toolkit/resources/ResourceManager.h"
 
 #include <cmath>
@@ -8,7 +9,7 @@ namespace sv
 {
 double numberOf (const juce::var& value)
 {
-    const auto number = value.isString() ? value.toString().getDoubleValue() : (double) value;
+    const auto number = value.isString() ? boundExponents (value.toString()).getDoubleValue() : (double) value;
     return std::isnan (number) ? 0.0 : number;
 }
 

@@ -41,11 +41,85 @@ bool nestsTooDeep (const juce::String& text)
 }
 } // namespace
 
+juce::String boundExponents (const juce::String& text, bool skipQuoted)
+{
+    constexpr int maxExponentDigits = 4;
+
+    // Character ranges of the exponent digits to replace; most texts have none.
+    juce::Array<juce::Range<int>> overlong;
+    juce::juce_wchar quote = 0;
+    auto escaped = false;
+    juce::juce_wchar previous = 0;
+    auto index = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++index)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (skipQuoted && quote != 0)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == quote)
+                quote = 0;
+        }
+        else if (skipQuoted && (c == '"' || c == '\''))
+        {
+            quote = c;
+        }
+        else if ((c == 'e' || c == 'E') && (juce::CharacterFunctions::isDigit (previous) || previous == '.'))
+        {
+            auto digitsStart = index + 1;
+            auto rest = p;
+
+            if (*rest == '+' || *rest == '-')
+            {
+                ++rest;
+                ++digitsStart;
+            }
+
+            auto digits = 0;
+
+            while (rest.isDigit())
+            {
+                ++rest;
+                ++digits;
+            }
+
+            auto leadingZeros = 0;
+
+            while (leadingZeros < digits && text[digitsStart + leadingZeros] == '0')
+                ++leadingZeros;
+
+            if (digits - leadingZeros > maxExponentDigits)
+                overlong.add ({ digitsStart, digitsStart + digits });
+        }
+
+        previous = c;
+    }
+
+    if (overlong.isEmpty())
+        return text;
+
+    juce::String result;
+    auto copied = 0;
+
+    for (const auto& range : overlong)
+    {
+        result << text.substring (copied, range.getStart()) << "9999";
+        copied = range.getEnd();
+    }
+
+    return result + text.substring (copied);
+}
+
 juce::var parseJsonText (const juce::String& text)
 {
     if (text.isEmpty() || nestsTooDeep (text))
         return {};
 
-    return juce::JSON::parse (text);
+    return juce::JSON::parse (boundExponents (text, true));
 }
 } // namespace sv

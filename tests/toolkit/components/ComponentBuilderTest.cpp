@@ -104,6 +104,7 @@ TEST_F (ComponentBuilderTest, PositionsRoundHalvesToEvenAndClampHugeNumbers)
         { "'X': 'abc', 'Y': true", { 0, 1, 0, 0 } },
         { "'X': -1e300, 'Width': 1e300", { -1000000, 0, 1000000, 0 } },
         { "'Width': -5", { 0, 0, -5, 0 } },
+        { "'X': '5e99999999999', 'Y': '-5e99999999999'", { 1000000, -1000000, 0, 0 } },
     };
 
     for (const auto& c : cases)

@@ -253,6 +253,14 @@ TEST (JsonTextTest, RefusesWhatDoesNotParseOrNestsTooDeep)
     EXPECT_TRUE (parseJsonText (nested (maxJsonNesting)).isArray());
     EXPECT_TRUE (parseJsonText (nested (maxJsonNesting + 1)).isVoid());
     EXPECT_TRUE (parseJsonText (nested (200000)).isVoid());
+    // Exponents too long for JUCE's reader are bounded; string literals keep theirs.
+    const auto huge = parseJsonText ("{\"big\": 1e99999999999, \"small\": -2E-000000000000000000001, \"text\": \"1e99999999999\"}");
+    EXPECT_EQ ((double) huge["big"], std::numeric_limits<double>::infinity());
+    EXPECT_EQ ((double) huge["small"], -2.0e-1);
+    EXPECT_EQ (huge["text"].toString(), "1e99999999999");
+    EXPECT_EQ (boundExponents ("3e-123456789012"), "3e-9999");
+    EXPECT_EQ (boundExponents ("Ee12345 1.e5"), "Ee12345 1.e5");
+
     // Quote characters inside strings of the other kind do not hide brackets.
     EXPECT_TRUE (parseJsonText ("['\"'," + nested (200000) + "]").isVoid());
 }

@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
 # Sets up everything and runs every test: a Debug build with AddressSanitizer
-# and UBSan, all tests under CTest on a virtual X display.
+# and UBSan running all tests, then a ThreadSanitizer build running the tests
+# of code shared between threads (suites named *ThreadTest), all on a virtual
+# X display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-build=build/ci
+display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
+build=build/ci
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSV_SANITIZE=address
 cmake --build "$build" -j "$jobs"
 
 # LeakSanitizer is off: system libraries (X11, fontconfig) keep their
 # allocations to the end; JUCE's own leak detector watches our objects.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    "${display[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
 
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+tsan=build/tsan
+cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSV_SANITIZE=thread -DSV_BUILD_BENCHMARKS=OFF
+cmake --build "$tsan" -j "$jobs" --target toolkit_tests host_tests relay_tests
+
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+    "${display[@]}" ctest --test-dir "$tsan" --output-on-failure -j "$jobs" --timeout 300 \
+        --no-tests=error -R 'ThreadTest\.'

@@ -142,12 +142,3 @@ void hostPipeRoundTrip (benchmark::State& state)
 
 BENCHMARK (hostPipeRoundTrip)->Iterations (5000)->Unit (benchmark::kMicrosecond)->UseRealTime();
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -133,12 +133,3 @@ void BM_ProcessBlockStreaming (benchmark::State& state)
 }
 BENCHMARK (BM_ProcessBlockStreaming)->UseManualTime();
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -15,6 +15,10 @@ public:
     void actionListenerCallback (const juce::String& message) override;
 
 private:
+    /** The messages that load, show, swap and record with the plug-in;
+        false when the message is none of them. */
+    bool handlePluginMessage (const juce::String& message);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
 };
 } // namespace sv

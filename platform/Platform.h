@@ -29,6 +29,18 @@ std::string userAppDataFolder();
 /** The separator between path components. */
 char pathSeparator();
 
+/** Moves the plug-in build at source over the one at target (the name a
+    host loads), so that target is a loadable build afterwards. Where a build
+    is a bundle folder (Linux VST3: NAME.vst3/Contents/<arch>/NAME.so) the
+    inner library is renamed after the target's bundle name. An existing
+    target is replaced only once the source is ready; when any step fails
+    both are left as they were and false is returned. */
+bool replaceBundle (const std::string& source, const std::string& target);
+
+/** True where a plug-in build is a bundle folder rather than one file; such
+    builds are published as a zip archive of the bundle. */
+bool pluginBuildIsBundleFolder();
+
 /** File name of the standalone host program in its install folder. */
 std::string hostProgramFileName();
 

@@ -7,8 +7,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -295,6 +297,134 @@ std::string userAppDataFolder()
 char pathSeparator()
 {
     return '/';
+}
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// The library a bundle's loader looks for is named after the bundle: moving
+// NAME.vst3 to OTHER.vst3 means renaming Contents/<arch>/NAME.so to OTHER.so.
+// Returns the renames made, so that they can be undone.
+std::vector<std::pair<fs::path, fs::path>> renameInnerLibraries (const fs::path& bundle, const std::string& fromStem,
+                                                                 const std::string& toStem, bool& ok)
+{
+    std::vector<std::pair<fs::path, fs::path>> done;
+    std::error_code error;
+    ok = true;
+
+    for (const auto& arch : fs::directory_iterator (bundle / "Contents", error))
+    {
+        if (! arch.is_directory (error))
+            continue;
+
+        std::vector<fs::path> libraries;
+
+        for (const auto& entry : fs::directory_iterator (arch.path(), error))
+            if (entry.path().extension() == ".so")
+                libraries.push_back (entry.path());
+
+        // Only one library per architecture is unambiguous; otherwise only the
+        // one named after the source bundle is the bundle's own.
+        fs::path from;
+
+        for (const auto& library : libraries)
+            if (library.stem() == fromStem)
+                from = library;
+
+        if (from.empty() && libraries.size() == 1)
+            from = libraries.front();
+
+        if (from.empty() || from.stem() == toStem)
+            continue;
+
+        auto to = arch.path() / (toStem + ".so");
+        fs::rename (from, to, error);
+
+        if (error)
+        {
+            ok = false;
+            break;
+        }
+
+        done.emplace_back (from, to);
+    }
+
+    return done;
+}
+
+void undoRenames (const std::vector<std::pair<fs::path, fs::path>>& renames)
+{
+    std::error_code error;
+
+    for (auto it = renames.rbegin(); it != renames.rend(); ++it)
+        fs::rename (it->second, it->first, error);
+}
+} // namespace
+
+bool replaceBundle (const std::string& sourceText, const std::string& targetText)
+{
+    std::error_code error;
+    const fs::path source (sourceText), target (targetText);
+
+    if (sourceText.empty() || targetText.empty() || ! fs::exists (fs::symlink_status (source, error)))
+        return false;
+
+    if (fs::equivalent (source, target, error))
+        return true;
+
+    bool renamed = true;
+    std::vector<std::pair<fs::path, fs::path>> renames;
+
+    if (fs::is_directory (source, error))
+    {
+        renames = renameInnerLibraries (source, source.stem().string(), target.stem().string(), renamed);
+
+        if (! renamed)
+        {
+            undoRenames (renames);
+            return false;
+        }
+    }
+
+    // The old build steps aside rather than being deleted first, so that a
+    // failed move can put it back.
+    auto previous = target;
+    previous += ".previous";
+    fs::remove_all (previous, error);
+    error.clear();
+
+    const bool hadTarget = fs::exists (fs::symlink_status (target, error));
+
+    if (hadTarget)
+    {
+        fs::rename (target, previous, error);
+
+        if (error)
+        {
+            undoRenames (renames);
+            return false;
+        }
+    }
+
+    fs::rename (source, target, error);
+
+    if (error)
+    {
+        if (hadTarget)
+            fs::rename (previous, target, error);
+
+        undoRenames (renames);
+        return false;
+    }
+
+    fs::remove_all (previous, error);
+    return true;
+}
+
+bool pluginBuildIsBundleFolder()
+{
+    return true;
 }
 
 std::string hostProgramFileName()

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include <windows.h>
 #include <shellapi.h>
@@ -62,6 +63,50 @@ std::string userAppDataFolder()
 char pathSeparator()
 {
     return '\\';
+}
+
+// A Windows build names its inner module after the bundle's contents, not
+// its folder, so a move is a plain move with the old build kept aside.
+bool replaceBundle (const std::string& sourceText, const std::string& targetText)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path source (sourceText), target (targetText);
+
+    if (sourceText.empty() || targetText.empty() || ! fs::exists (source, error))
+        return false;
+
+    auto previous = target;
+    previous += ".previous";
+    fs::remove_all (previous, error);
+
+    const bool hadTarget = fs::exists (target, error);
+
+    if (hadTarget)
+    {
+        fs::rename (target, previous, error);
+
+        if (error)
+            return false;
+    }
+
+    fs::rename (source, target, error);
+
+    if (error)
+    {
+        if (hadTarget)
+            fs::rename (previous, target, error);
+
+        return false;
+    }
+
+    fs::remove_all (previous, error);
+    return true;
+}
+
+bool pluginBuildIsBundleFolder()
+{
+    return false;
 }
 
 std::string hostProgramFileName()

@@ -29,6 +29,10 @@ void isolateEnvironment()
     setVariable ("XDG_CONFIG_HOME", root.getChildFile ("home/.config"));
     setVariable ("SONVELLA_REGISTRY_FILE", registryFile());
     setVariable ("SONVELLA_OPEN_LOG", openLog());
+
+    // Downloads never leave the machine: unless a test starts a local store,
+    // the object store is a loopback port where nothing listens.
+    ::setenv ("SONVELLA_OBJECT_STORE", "http://localhost:1", 1);
 }
 
 juce::File testRoot()

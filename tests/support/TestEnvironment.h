@@ -5,8 +5,9 @@
 namespace sv::test
 {
 /** Points HOME, the settings folder, the registry stand-in and the shell's
-    "open" at a fresh folder of this test process, so tests never touch the
-    machine's own files. Called once by the test main. */
+    "open" at a fresh folder of this test process, and the object store at
+    a closed loopback port, so tests never touch the machine's own files or
+    the network. Called once by the test main. */
 void isolateEnvironment();
 
 /** The fresh folder made for this test process. */

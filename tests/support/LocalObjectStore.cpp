@@ -1,0 +1,88 @@
+#include "tests/support/LocalObjectStore.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <juce_events/juce_events.h>
+
+#include <csignal>
+
+namespace sv::test
+{
+LocalObjectStore::LocalObjectStore()
+    : folder (makeTempFolder ("store"))
+{
+}
+
+LocalObjectStore::~LocalObjectStore()
+{
+    stop();
+}
+
+bool LocalObjectStore::start()
+{
+    auto portFile = folder.getSiblingFile (folder.getFileName() + ".port");
+    portFile.deleteFile();
+
+    if (! server.start (SV_PYTHON_PATH, { SV_OBJECTSTORE_SCRIPT, "--root", folder.getFullPathName(),
+                                          "--port-file", portFile.getFullPathName(), "--quiet" }))
+        return false;
+
+    auto deadline = juce::Time::getMillisecondCounter() + 15000;
+
+    while (! portFile.existsAsFile() && server.isRunning() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (20);
+
+    port = portFile.loadFileAsString().trim().getIntValue();
+    return port > 0;
+}
+
+void LocalObjectStore::stop()
+{
+    if (server.isRunning())
+    {
+        server.signal (SIGTERM);
+        server.waitForExit (5000);
+    }
+}
+
+juce::String LocalObjectStore::address() const
+{
+    return "http://localhost:" + juce::String (port);
+}
+
+juce::String LocalObjectStore::urlOf (const juce::String& bucket, const juce::String& key) const
+{
+    return "http://" + bucket + ".localhost:" + juce::String (port) + "/" + key;
+}
+
+juce::File LocalObjectStore::put (const juce::String& bucket, const juce::String& key, const juce::MemoryBlock& data)
+{
+    auto file = folder.getChildFile (bucket).getChildFile (key);
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (data.getData(), data.getSize());
+    file.create(); // replaceWithData deletes the file for no bytes
+    return file;
+}
+
+juce::File LocalObjectStore::put (const juce::String& bucket, const juce::String& key, const juce::String& text)
+{
+    return put (bucket, key, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+}
+
+void LocalObjectStore::setBehaviour (const juce::String& bucket, const juce::String& key, const juce::String& behaviour)
+{
+    folder.getChildFile (bucket).getChildFile (key + ".behaviour").replaceWithText (behaviour);
+}
+
+juce::MemoryBlock LocalObjectStore::zipOfBundle (const juce::File& bundle)
+{
+    juce::ZipFile::Builder builder;
+
+    for (const auto& file : bundle.findChildFiles (juce::File::findFiles, true))
+        builder.addFile (file, 9, bundle.getFileName() + "/" + file.getRelativePathFrom (bundle));
+
+    juce::MemoryOutputStream out;
+    builder.writeToStream (out, nullptr);
+    return out.getMemoryBlock();
+}
+} // namespace sv::test

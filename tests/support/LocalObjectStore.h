@@ -1,0 +1,46 @@
+#pragma once
+
+#include "tests/support/ProgramRunner.h"
+
+#include <juce_core/juce_core.h>
+
+namespace sv::test
+{
+/** The stand-in object store (standins/objectstore/objectstore.py) run as a
+    real process on loopback, serving a fresh folder of this test. */
+class LocalObjectStore final
+{
+public:
+    LocalObjectStore();
+    ~LocalObjectStore();
+
+    /** Starts the server; false when it did not come up in time. */
+    bool start();
+
+    /** Ends the server; later connections are refused. */
+    void stop();
+
+    /** "http://localhost:PORT", the value of SONVELLA_OBJECT_STORE. */
+    juce::String address() const;
+
+    /** The URL of an object. */
+    juce::String urlOf (const juce::String& bucket, const juce::String& key) const;
+
+    /** Publishes an object (bytes or text). */
+    juce::File put (const juce::String& bucket, const juce::String& key, const juce::MemoryBlock& data);
+    juce::File put (const juce::String& bucket, const juce::String& key, const juce::String& text);
+
+    /** Makes an object's delivery fail: "truncate" or "stall". */
+    void setBehaviour (const juce::String& bucket, const juce::String& key, const juce::String& behaviour);
+
+    juce::File root() const { return folder; }
+
+    /** A zip archive of a bundle folder, as the store publishes plug-ins. */
+    static juce::MemoryBlock zipOfBundle (const juce::File& bundle);
+
+private:
+    juce::File folder;
+    ProgramRunner server;
+    int port = 0;
+};
+} // namespace sv::test

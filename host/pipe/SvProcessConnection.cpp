@@ -8,6 +8,9 @@
 #include "toolkit/core/StateStore.h"
 #include "toolkit/core/TextCommand.h"
 
+#include <cstring>
+#include <limits>
+
 namespace sv
 {
 void sendPipeMessage (const juce::String& text)
@@ -16,19 +19,55 @@ void sendPipeMessage (const juce::String& text)
         connection->send (text);
 }
 
+namespace
+{
+constexpr juce::uint32 magicNumber = 0xf2b49e2c;
+
+// Only well-formed UTF-8 without NUL bytes is a command text: a NUL would cut
+// the text short and could make garbage match a word.
+bool isCommandText (const juce::MemoryBlock& message)
+{
+    auto* bytes = static_cast<const char*> (message.getData());
+    auto size = message.getSize();
+
+    return std::memchr (bytes, 0, size) == nullptr
+           && juce::CharPointer_UTF8::isValidString (bytes, (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
+}
+} // namespace
+
 SvProcessConnection::SvProcessConnection()
-    : juce::InterprocessConnection (true, 0xf2b49e2c)
+    : juce::InterprocessConnection (true, magicNumber)
 {
 }
 
 SvProcessConnection::~SvProcessConnection()
 {
+    cancelPendingUpdate();
     disconnect (-1, Notify::no);
 }
 
 bool SvProcessConnection::createHostPipe()
 {
-    return createPipe (ChannelNames::hostPipe(), -1, false);
+    {
+        std::lock_guard<std::mutex> lock (sendLock);
+        peerConnected = false;
+        writer.close();
+        pipeName = ChannelNames::hostPipe();
+    }
+
+    // A give-up posted for the previous pipe must not close this one, and JUCE
+    // may still deliver what the previous pipe read (even a frame cut short
+    // by the close, padded with zeros): the marker posted here lets through
+    // only what comes after it.
+    cancelPendingUpdate();
+    acceptingDeliveries = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([marker = acceptingDeliveries] { *marker = true; });
+
+    if (! createPipe (pipeName, -1, false))
+        return false;
+
+    PipeFrameWriter::restrictToOwner (pipeName);
+    return true;
 }
 
 void SvProcessConnection::send (const juce::String& text)
@@ -39,8 +78,34 @@ void SvProcessConnection::send (const juce::String& text)
     // The audio thread sends once while the message thread may be sending:
     // the lock keeps the two frames from interleaving on the wire.
     std::lock_guard<std::mutex> lock (sendLock);
+
+    // JUCE's reader ends without a word on a frame with a wrong magic number;
+    // a peer that is no longer heard is given up rather than talked at.
+    if (! peerConnected.load() || ! isConnected())
+    {
+        if (peerConnected.load())
+            giveUpPeer();
+        return;
+    }
+
     sendBuffer.replaceAll (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    sendMessage (sendBuffer);
+
+    if (writer.write (pipeName, magicNumber, sendBuffer, sendTimeoutMs) != PipeFrameWriter::Result::written)
+        giveUpPeer();
+}
+
+void SvProcessConnection::giveUpPeer()
+{
+    // Called under sendLock, possibly on the audio thread: the pipe itself is
+    // closed later, on the message thread.
+    peerConnected = false;
+    writer.close();
+    triggerAsyncUpdate();
+}
+
+void SvProcessConnection::handleAsyncUpdate()
+{
+    disconnect (-1, Notify::yes);
 }
 
 void SvProcessConnection::connectionMade()
@@ -49,12 +114,23 @@ void SvProcessConnection::connectionMade()
 
 void SvProcessConnection::connectionLost()
 {
+    if (! acceptingDeliveries->load())
+        return;
+
+    std::lock_guard<std::mutex> lock (sendLock);
     peerConnected = false;
+    writer.close();
 }
 
 void SvProcessConnection::messageReceived (const juce::MemoryBlock& message)
 {
+    if (! acceptingDeliveries->load())
+        return;
+
     peerConnected = true;
+
+    if (! isCommandText (message))
+        return;
 
     auto text = juce::String::fromUTF8 (static_cast<const char*> (message.getData()), (int) message.getSize());
 
@@ -69,7 +145,12 @@ void SvProcessConnection::messageReceived (const juce::MemoryBlock& message)
 
     if (matches (text, "disconnect"))
     {
-        peerConnected = false;
+        {
+            std::lock_guard<std::mutex> lock (sendLock);
+            peerConnected = false;
+            writer.close();
+        }
+
         disconnect (-1, Notify::yes);
         return;
     }

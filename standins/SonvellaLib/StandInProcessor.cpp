@@ -1,11 +1,14 @@
 #include "standins/SonvellaLib/StandInProcessor.h"
 
+#include "toolkit/core/ChannelNames.h"
+
 namespace sv::standin
 {
 StandInProcessor::StandInProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      hostLink (control.journal, control.commands, ChannelNames::hostPipe())
 {
 }
 

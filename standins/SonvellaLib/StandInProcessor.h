@@ -1,5 +1,8 @@
 #pragma once
 
+#include "standins/client/ControlFolder.h"
+#include "standins/client/HostLink.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace sv::standin
@@ -35,6 +38,9 @@ public:
     void setStateInformation (const void*, int) override {}
 
 private:
+    ControlFolder control;
+    HostLink hostLink;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInProcessor)
 };
 } // namespace sv::standin

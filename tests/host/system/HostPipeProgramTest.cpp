@@ -1,0 +1,86 @@
+// The built host and the console peer, each a real process, on a real pipe.
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/StandInControl.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace sv
+{
+namespace
+{
+class HostPipeProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto home = test::makeTempFolder ("home");
+        home.getChildFile (".config").createDirectory();
+        pipePath = home.getChildFile ("svStandalone").getFullPathName();
+
+        environment.set ("HOME", home.getFullPathName());
+        environment.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
+        environment.set ("SONVELLA_HOST_PIPE", pipePath);
+        environment.set ("SONVELLA_STANDIN_DIR", control.folder().getFullPathName());
+    }
+
+    bool launchHost (test::ProgramRunner& runner, const juce::StringArray& commandLine = {})
+    {
+        return runner.start (SV_SONVELLADAW_PATH, commandLine, environment);
+    }
+
+    juce::String journalText() const { return control.describe(); }
+
+    test::StandInControl control;
+    juce::String pipePath;
+    juce::StringPairArray environment;
+};
+
+TEST_F (HostPipeProgramTest, ThePeerDrivesTheLoginTheHandOverAndTheDisconnect)
+{
+    test::ProgramRunner host, peer;
+    ASSERT_TRUE (launchHost (host, { "sonvella://collab_code=AB&referral_id=R1&session_id=7" }));
+    ASSERT_TRUE (peer.start (SV_PEER_PATH, { "host", "--silent" }, environment));
+    ASSERT_TRUE (control.waitForJournalLine ("state = host_pipe_open", 10000)) << host.output() << peer.output();
+
+    // A hand-over before the peer has spoken is not sent, now or later.
+    test::ProgramRunner early;
+    ASSERT_TRUE (launchHost (early, { "sonvella://collab_code=EARLY" }));
+    EXPECT_EQ (early.waitForExit (10000), 0) << early.output();
+
+    control.send ("host-send CONNECTED");
+    EXPECT_TRUE (control.waitForJournalLine ("host < ready_for_login~EARLY~0~0")) << journalText();
+
+    test::ProgramRunner second;
+    ASSERT_TRUE (launchHost (second, { "sonvella://collab_code=CD&session_id=99" }));
+    EXPECT_EQ (second.waitForExit (10000), 0) << second.output();
+    EXPECT_TRUE (control.waitForJournalLine ("host < connect_to_studio~CD~0~99")) << journalText();
+    EXPECT_FALSE (journalText().contains ("connect_to_studio~EARLY"));
+
+    // "disconnect" closes the host's end: its pipe files go away.
+    control.send ("host-send disconnect");
+    EXPECT_TRUE (test::runUntil ([&] { return ! juce::File (pipePath + "_in").exists(); }, 5000)) << journalText();
+    EXPECT_TRUE (host.isRunning());
+
+    host.signal (SIGTERM);
+    EXPECT_EQ (host.waitForExit (10000), 0) << host.output();
+    control.send ("quit");
+    EXPECT_EQ (peer.waitForExit (10000), 0) << peer.output();
+}
+
+TEST_F (HostPipeProgramTest, QuitApplicationFromAPeerProcessEndsTheHost)
+{
+    test::ProgramRunner host, peer;
+    ASSERT_TRUE (launchHost (host));
+    ASSERT_TRUE (peer.start (SV_PEER_PATH, { "host", "--silent", "--send", "quit_application" }, environment));
+
+    EXPECT_EQ (host.waitForExit (10000), 0) << host.output() << peer.output();
+    EXPECT_TRUE (control.waitForJournalLine ("host > quit_application")) << journalText();
+
+    control.send ("quit");
+    EXPECT_EQ (peer.waitForExit (10000), 0) << peer.output();
+}
+} // namespace
+} // namespace sv

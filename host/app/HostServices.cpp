@@ -50,7 +50,7 @@ void initialiseServices()
     ProcessWide<ViewManager>::create();
     EventBus::create();
     ProcessWide<FlagStore>::create();
-    ProcessWide<DownloadManager>::create();
+    ProcessWide<DownloadManager>::create (DownloadManager::Endpoint::fromEnvironment (SV_STORE_HOST_SUFFIX), &getInstallFolder);
     ProcessWide<DeepLinkValues>::create();
     ProcessWide<AnimationManager>::create();
     ProcessWide<StateStore>::create();

@@ -1,5 +1,8 @@
 #include "standins/SonvellaLib/StandInProcessor.h"
 
+#include "standins/SonvellaLib/BuildCopy.h"
+#include "standins/SonvellaLib/StandInEditor.h"
+
 #include "toolkit/core/ChannelNames.h"
 
 namespace sv::standin
@@ -10,17 +13,38 @@ StandInProcessor::StandInProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       hostLink (control.journal, control.commands, ChannelNames::hostPipe())
 {
+    // Which copy was loaded: SonvellaLib.vst3, tempSonvellaLib.vst3, ...
+    control.journal.record ("state", '=', "created " + ownBundle().getFileName());
+
+    control.commands.addCommand ("leave-build", [this] (const juce::String& which)
+    {
+        const auto name = which == "temp" ? juce::String ("tempSonvellaLib.vst3")
+                        : which == "new"  ? juce::String ("SonvellaLibNew.vst3")
+                                          : juce::String();
+
+        if (name.isEmpty())
+            control.journal.record ("state", '=', "unknown_command leave-build " + which);
+        else
+            control.journal.record ("build", '=', (leaveBuild (name) ? "left " : "failed ") + name);
+    });
 }
 
 StandInProcessor::~StandInProcessor() = default;
 
-void StandInProcessor::prepareToPlay (double, int) {}
+void StandInProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    control.journal.record ("audio", '=', "prepare " + juce::String ((int) sampleRate) + " " + juce::String (samplesPerBlock));
+}
 
-void StandInProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+void StandInProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    buffer.applyGain (-0.5f);
+    midiJournal.push (midi);
+}
 
 juce::AudioProcessorEditor* StandInProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new StandInEditor (*this, control.journal);
 }
 } // namespace sv::standin
 

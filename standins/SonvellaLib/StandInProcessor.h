@@ -2,13 +2,17 @@
 
 #include "standins/client/ControlFolder.h"
 #include "standins/client/HostLink.h"
+#include "standins/SonvellaLib/MidiJournal.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace sv::standin
 {
 /** The stand-in collaboration client: a plug-in that honours what the host
-    and the relay expect of the real one. */
+    and the relay expect of the real one.
+
+    Audio: every sample of every channel is multiplied by -0.5 (exact in
+    floating point), so a test can tell that the audio went through it. */
 class StandInProcessor final : public juce::AudioProcessor
 {
 public:
@@ -40,6 +44,7 @@ public:
 private:
     ControlFolder control;
     HostLink hostLink;
+    MidiJournal midiJournal { control.journal };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInProcessor)
 };

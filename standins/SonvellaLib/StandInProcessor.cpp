@@ -10,9 +10,10 @@ namespace sv::standin
 StandInProcessor::StandInProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      hostLink (control.journal, control.commands, ChannelNames::hostPipe())
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    startTimer (1);
+
     // Which copy was loaded: SonvellaLib.vst3, tempSonvellaLib.vst3, ...
     control.journal.record ("state", '=', "created " + ownBundle().getFileName());
 
@@ -29,7 +30,16 @@ StandInProcessor::StandInProcessor()
     });
 }
 
-StandInProcessor::~StandInProcessor() = default;
+StandInProcessor::~StandInProcessor()
+{
+    stopTimer();
+}
+
+void StandInProcessor::timerCallback()
+{
+    stopTimer();
+    hostLink = std::make_unique<HostLink> (control.journal, control.commands, ChannelNames::hostPipe());
+}
 
 void StandInProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {

@@ -13,7 +13,7 @@ namespace sv::standin
 
     Audio: every sample of every channel is multiplied by -0.5 (exact in
     floating point), so a test can tell that the audio went through it. */
-class StandInProcessor final : public juce::AudioProcessor
+class StandInProcessor final : public juce::AudioProcessor, private juce::Timer
 {
 public:
     StandInProcessor();
@@ -42,8 +42,12 @@ public:
     void setStateInformation (const void*, int) override {}
 
 private:
+    void timerCallback() override;
+
     ControlFolder control;
-    HostLink hostLink;
+    // Opened from the message loop: a host that scans the library creates an
+    // instance and drops it at once, and that one must not take the pipe.
+    std::unique_ptr<HostLink> hostLink;
     MidiJournal midiJournal { control.journal };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInProcessor)

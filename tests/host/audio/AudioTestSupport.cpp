@@ -88,10 +88,15 @@ void fillTestSignal (juce::AudioBuffer<float>& buffer, int64_t position)
             buffer.setSample (c, s, testSample (c, position + s));
 }
 
-void AudioHostFixture::SetUp()
+void AudioHostFixture::useNewInstallFolder()
 {
     installFolder = makeTempFolder ("install");
     registryFile().replaceWithText (juce::String (platform::installPathKey) + "=" + installFolder.getFullPathName() + "\n");
+}
+
+void AudioHostFixture::SetUp()
+{
+    useNewInstallFolder();
 
     pipePath = makeTempFolder ("pipe").getChildFile ("svStandalone").getFullPathName();
     ::setenv ("SONVELLA_HOST_PIPE", pipePath.toRawUTF8(), 1);
@@ -114,9 +119,9 @@ AudioManager& AudioHostFixture::audio()
     return *ProcessWide<AudioManager>::get();
 }
 
-TestAudioDevice* AudioHostFixture::startTestDevice (int numInputs, int numOutputs)
+TestAudioDevice* AudioHostFixture::startTestDevice (int numInputs, int numOutputs, bool failsToOpen)
 {
-    audio().deviceManager.addAudioDeviceType (std::make_unique<TestAudioDeviceType> (numInputs, numOutputs));
+    audio().deviceManager.addAudioDeviceType (std::make_unique<TestAudioDeviceType> (numInputs, numOutputs, failsToOpen));
     audio().initialiseAudio();
     return dynamic_cast<TestAudioDevice*> (audio().deviceManager.getCurrentAudioDevice());
 }

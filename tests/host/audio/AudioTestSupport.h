@@ -60,7 +60,10 @@ protected:
     AudioManager& audio();
 
     /** Adds the test device type and runs initialiseAudio. */
-    TestAudioDevice* startTestDevice (int numInputs = 2, int numOutputs = 2);
+    TestAudioDevice* startTestDevice (int numInputs = 2, int numOutputs = 2, bool failsToOpen = false);
+
+    /** Points the install folder at a fresh folder of its own. */
+    void useNewInstallFolder();
 
     /** Installs the stand-in as "SonvellaLib.vst3". */
     void installStandIn (const juce::String& bundleName = "SonvellaLib.vst3", const juce::String& marker = "installed");

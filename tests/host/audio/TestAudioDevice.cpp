@@ -15,8 +15,8 @@ juce::StringArray channelNames (const char* prefix, int count)
 }
 } // namespace
 
-TestAudioDevice::TestAudioDevice (int inputs, int outputs)
-    : juce::AudioIODevice ("Test Device", "Test"), numInputs (inputs), numOutputs (outputs)
+TestAudioDevice::TestAudioDevice (int inputs, int outputs, bool fails)
+    : juce::AudioIODevice ("Test Device", "Test"), numInputs (inputs), numOutputs (outputs), failsToOpen (fails)
 {
 }
 
@@ -39,6 +39,9 @@ juce::String TestAudioDevice::open (const juce::BigInteger& inputChannels, const
                                     double newSampleRate, int newBufferSize)
 {
     close();
+
+    if (failsToOpen)
+        return "The device is in use";
 
     activeInputs = inputChannels;
     activeInputs.setRange (numInputs, juce::jmax (0, activeInputs.getHighestBit() + 1 - numInputs), false);
@@ -119,8 +122,8 @@ bool TestAudioDevice::renderBlock (const juce::AudioBuffer<float>& input, juce::
     return true;
 }
 
-TestAudioDeviceType::TestAudioDeviceType (int inputs, int outputs)
-    : juce::AudioIODeviceType ("Test"), numInputs (inputs), numOutputs (outputs)
+TestAudioDeviceType::TestAudioDeviceType (int inputs, int outputs, bool fails)
+    : juce::AudioIODeviceType ("Test"), numInputs (inputs), numOutputs (outputs), failsToOpen (fails)
 {
 }
 
@@ -134,6 +137,6 @@ juce::AudioIODevice* TestAudioDeviceType::createDevice (const juce::String& outp
     if (outputName != "Test Device" && inputName != "Test Device")
         return nullptr;
 
-    return new TestAudioDevice (numInputs, numOutputs);
+    return new TestAudioDevice (numInputs, numOutputs, failsToOpen);
 }
 } // namespace sv::test

@@ -9,7 +9,7 @@ namespace sv::test
 class TestAudioDevice final : public juce::AudioIODevice
 {
 public:
-    TestAudioDevice (int numInputs, int numOutputs);
+    TestAudioDevice (int numInputs, int numOutputs, bool failsToOpen = false);
     ~TestAudioDevice() override;
 
     juce::StringArray getOutputChannelNames() override;
@@ -46,6 +46,7 @@ public:
 
 private:
     const int numInputs, numOutputs;
+    const bool failsToOpen;
     bool opened = false;
     double sampleRate = 48000.0;
     int bufferSize = 512;
@@ -63,7 +64,8 @@ private:
 class TestAudioDeviceType final : public juce::AudioIODeviceType
 {
 public:
-    explicit TestAudioDeviceType (int numInputs = 2, int numOutputs = 2);
+    /** failsToOpen: every open returns an error, like a device in use. */
+    explicit TestAudioDeviceType (int numInputs = 2, int numOutputs = 2, bool failsToOpen = false);
 
     void scanForDevices() override {}
     juce::StringArray getDeviceNames (bool wantInputNames) const override;
@@ -74,5 +76,6 @@ public:
 
 private:
     const int numInputs, numOutputs;
+    const bool failsToOpen;
 };
 } // namespace sv::test

@@ -12,7 +12,7 @@ StandInProcessor::StandInProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    startTimer (1);
+    startTimer (10);
 
     // Which copy was loaded: SonvellaLib.vst3, tempSonvellaLib.vst3, ...
     control.journal.record ("state", '=', "created " + ownBundle().getFileName());
@@ -35,8 +35,17 @@ StandInProcessor::~StandInProcessor()
     stopTimer();
 }
 
+void StandInProcessor::setNonRealtime (bool isNonRealtime) noexcept
+{
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+    setUpForProcessing = true;
+}
+
 void StandInProcessor::timerCallback()
 {
+    if (! setUpForProcessing)
+        return;
+
     stopTimer();
     hostLink = std::make_unique<HostLink> (control.journal, control.commands, ChannelNames::hostPipe());
 }

@@ -38,6 +38,9 @@ public:
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
 
+    /** A host calls this while it sets the plug-in up for processing. */
+    void setNonRealtime (bool isNonRealtime) noexcept override;
+
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
 
@@ -45,9 +48,11 @@ private:
     void timerCallback() override;
 
     ControlFolder control;
-    // Opened from the message loop: a host that scans the library creates an
-    // instance and drops it at once, and that one must not take the pipe.
+    // Opened once a host has set the instance up for processing: a host that
+    // scans the library creates an instance only to describe it, and that one
+    // must not take the pipe.
     std::unique_ptr<HostLink> hostLink;
+    std::atomic<bool> setUpForProcessing { false };
     MidiJournal midiJournal { control.journal };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInProcessor)

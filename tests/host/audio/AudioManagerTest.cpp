@@ -33,23 +33,7 @@ float rmsOfChannel0 (int64_t start, int count)
     return (float) std::sqrt (sum / count);
 }
 
-class AudioManagerTest : public test::AudioHostFixture
-{
-protected:
-    void SetUp() override
-    {
-        AudioHostFixture::SetUp();
-        view = std::make_unique<MainView>();
-    }
-
-    void TearDown() override
-    {
-        view.reset();
-        AudioHostFixture::TearDown();
-    }
-
-    std::unique_ptr<MainView> view;
-};
+using AudioManagerTest = test::AudioHostFixture;
 
 TEST_F (AudioManagerTest, WithoutAPluginTheOutputCarriesTheInputAndTheLevels)
 {

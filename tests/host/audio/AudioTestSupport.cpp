@@ -103,12 +103,14 @@ void AudioHostFixture::SetUp()
 
     initialiseServices();
     bus = std::make_unique<BusRecorder>();
+    view = std::make_unique<MainView>();
 }
 
 void AudioHostFixture::TearDown()
 {
     bus.reset();
     releaseServices();
+    view.reset();
     settingsStore().closeFiles();
     registryFile().deleteFile();
     ::unsetenv ("SONVELLA_HOST_PIPE");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/audio/AudioManager.h"
+#include "host/views/MainView.h"
 #include "tests/host/audio/TestAudioDevice.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,8 @@ float testSample (int channel, int64_t sample);
 /** Fills a buffer with testSample, starting at the given position. */
 void fillTestSignal (juce::AudioBuffer<float>& buffer, int64_t position);
 
-/** The host's services around an audio manager with a test audio device,
-    and an install folder of the test's own. */
+/** The host's services and main view around an audio manager with a test
+    audio device, and an install folder of the test's own. */
 class AudioHostFixture : public ::testing::Test
 {
 protected:
@@ -78,6 +79,7 @@ protected:
     juce::File installFolder;
     juce::String pipePath;
     std::unique_ptr<BusRecorder> bus;
+    std::unique_ptr<MainView> view; // dispatches the load steps, holds the editor
     int64_t renderedSamples = 0;
 };
 } // namespace sv::test

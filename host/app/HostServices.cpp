@@ -3,6 +3,8 @@
 #include "host/audio/AudioManager.h"
 #include "host/pipe/DeepLink.h"
 #include "host/pipe/SvProcessConnection.h"
+#include "host/startup/BusLog.h"
+#include "host/startup/StartupSteps.h"
 #include "platform/Platform.h"
 #include "toolkit/animation/AnimationManager.h"
 #include "toolkit/components/ComponentBuilder.h"
@@ -76,6 +78,9 @@ void initialiseInterface (juce::Component* mainContent)
 
     if (auto* views = ProcessWide<ViewManager>::get())
         views->loadAllViews();
+
+    BusLog::startFromEnvironment();
+    downloadStartupConfig();
 }
 
 void releaseServices()
@@ -90,6 +95,7 @@ void releaseServices()
         connection->disconnect (-1, juce::InterprocessConnection::Notify::yes);
 
     EventBus::removeAllListeners();
+    BusLog::stop();
 
     ProcessWide<ViewManager>::destroy();
     ProcessWide<SvProcessConnection>::destroy();

@@ -1,6 +1,7 @@
 #include "host/views/MainView.h"
 
 #include "host/audio/AudioManager.h"
+#include "host/startup/StartupSteps.h"
 #include "toolkit/core/EventBus.h"
 #include "toolkit/core/ProcessWide.h"
 #include "toolkit/core/TextCommand.h"
@@ -22,6 +23,25 @@ void MainView::actionListenerCallback (const juce::String& message)
 {
     if (handlePluginMessage (message))
         return;
+
+    if (message.equalsIgnoreCase ("download_new_standalone"))
+    {
+        prepareInitialView();
+        downloadInstaller();
+    }
+    else if (message.equalsIgnoreCase ("post_initialize"))
+    {
+        startLibraryLoad();
+    }
+    else if (message.equalsIgnoreCase ("download_startup_config"))
+    {
+        refetchStartupConfig (*this);
+    }
+    else if (message.equalsIgnoreCase ("download_sonvella"))
+    {
+        prepareInitialView();
+        downloadLibrary (*this);
+    }
 }
 
 bool MainView::handlePluginMessage (const juce::String& message)
@@ -85,5 +105,15 @@ bool MainView::handlePluginMessage (const juce::String& message)
     }
 
     return false;
+}
+
+void MainView::prepareInitialView()
+{
+    auto* window = getTopLevelComponent();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto area = display != nullptr ? display->totalArea : juce::Rectangle<int>();
+
+    window->setVisible (true);
+    window->setTopLeftPosition (area.getX() + area.getWidth() / 2 - 187, area.getY() + area.getHeight() / 2 - 259);
 }
 } // namespace sv

@@ -24,7 +24,7 @@ bool isObjectStatus (int status)
 bool isStoreAddress (const juce::String& hostAndPort)
 {
     return hostAndPort.isNotEmpty()
-        && hostAndPort.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]");
+        && hostAndPort.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:");
 }
 } // namespace
 

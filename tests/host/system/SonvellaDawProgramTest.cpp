@@ -1,4 +1,5 @@
 // The built program, run as a real process under the test's X display.
+#include "tests/support/LocalObjectStore.h"
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPipePeer.h"
@@ -54,6 +55,13 @@ protected:
         environment.set ("HOME", home.getFullPathName());
         environment.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
         environment.set ("SONVELLA_HOST_PIPE", pipePath);
+
+        // The configuration download starts and never ends: the host stays
+        // in its first state, windowless, for as long as these tests need.
+        store.put (SV_CONFIG_BUCKET, "startup_config.json", juce::String ("{\"sonvella-standalone-version\": \"3.0.15\"}"));
+        store.setBehaviour (SV_CONFIG_BUCKET, "startup_config.json", "stall");
+        ASSERT_TRUE (store.start());
+        environment.set ("SONVELLA_OBJECT_STORE", store.address());
     }
 
     bool startHost (test::ProgramRunner& runner, const juce::StringArray& arguments = {})
@@ -64,6 +72,7 @@ protected:
     juce::File settings;
     juce::String pipePath;
     juce::StringPairArray environment;
+    test::LocalObjectStore store;
 };
 
 TEST_F (SonvellaDawProgramTest, StartsHiddenPreparesSettingsAndQuitsOnSystemRequest)

@@ -1,0 +1,212 @@
+// The built host against the local object store, through each road of its
+// start-up: newer host, plug-in installed, newer plug-in waiting, no plug-in.
+#include "tests/support/LocalObjectStore.h"
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <csignal>
+
+namespace sv
+{
+namespace
+{
+class StartupFlowProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto home = test::makeTempFolder ("home");
+        install = home.getChildFile (".config/Sonvella"); // the install folder when no registry value names one
+        install.createDirectory();
+        busLog = home.getChildFile ("bus.txt");
+        openLog = home.getChildFile ("opened.txt");
+
+        environment.set ("HOME", home.getFullPathName());
+        environment.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
+        environment.set ("SONVELLA_REGISTRY_FILE", home.getChildFile ("no-registry").getFullPathName());
+        environment.set ("SONVELLA_HOST_PIPE", home.getChildFile ("svStandalone").getFullPathName());
+        environment.set ("SONVELLA_BUS_LOG", busLog.getFullPathName());
+        environment.set ("SONVELLA_OPEN_LOG", openLog.getFullPathName());
+    }
+
+    void TearDown() override
+    {
+        if (host.isRunning())
+        {
+            host.signal (SIGTERM);
+            EXPECT_EQ (host.waitForExit (15000), 0) << host.output();
+        }
+
+        EXPECT_FALSE (host.output().contains ("Leaked objects")) << host.output();
+    }
+
+    void publishConfiguration (const juce::String& standaloneVersion, const juce::String& pluginVersion)
+    {
+        store.put (SV_CONFIG_BUCKET, "startup_config.json",
+                   "{\"sonvella-standalone-version\": \"" + standaloneVersion + "\", \"sonvella-plugin-version\": \"" + pluginVersion + "\"}");
+    }
+
+    /** The stand-in plug-in as the build published it (an archive of its bundle). */
+    void publishPlugIn()
+    {
+        const juce::String key = "plugin/" SV_PUBLISHED_PLUGIN_VERSION "/pc/SonvellaLib.vst3";
+        juce::MemoryBlock archive;
+        ASSERT_TRUE (juce::File (SV_PUBLISHED_STORE).getChildFile (SV_RELEASE_BUCKET).getChildFile (key).loadFileAsData (archive));
+        store.put (SV_RELEASE_BUCKET, key, archive);
+    }
+
+    /** A copy of the built plug-in under another bundle name, as a newer build would arrive. */
+    juce::File installBuild (const juce::String& name, const juce::String& marker)
+    {
+        auto bundle = install.getChildFile (name + ".vst3");
+        EXPECT_TRUE (juce::File (SV_STANDIN_VST3_PATH).copyDirectoryTo (bundle));
+        EXPECT_TRUE (bundle.getChildFile ("Contents/x86_64-linux/SonvellaLib.so")
+                         .moveFileTo (bundle.getChildFile ("Contents/x86_64-linux/" + name + ".so")));
+        bundle.getChildFile ("Contents/Resources/marker.txt").create();
+        bundle.getChildFile ("Contents/Resources/marker.txt").replaceWithText (marker);
+        return bundle;
+    }
+
+    bool startHost()
+    {
+        if (! store.start())
+            return false;
+
+        environment.set ("SONVELLA_OBJECT_STORE", store.address());
+        return host.start (SV_SONVELLADAW_PATH, {}, environment);
+    }
+
+    juce::StringArray busMessages() const
+    {
+        juce::StringArray lines;
+        busLog.readLines (lines);
+        lines.removeEmptyStrings();
+        return lines;
+    }
+
+    /** Waits until the bus has carried the message; returns everything seen by then. */
+    juce::String waitForMessage (const juce::String& message, int timeoutMs = 30000)
+    {
+        test::runUntil ([&] { return busMessages().contains (message) || ! host.isRunning(); }, timeoutMs);
+        return busMessages().joinIntoString ("|");
+    }
+
+    /** The host says once that it has no configuration, posts nothing and keeps running. */
+    void expectReportedOnce()
+    {
+        const juce::String report = "startup configuration could not be read";
+        EXPECT_TRUE (test::runUntil ([&] { return host.output().contains (report); }, 15000)) << host.output();
+
+        EXPECT_TRUE (host.isRunning());
+        EXPECT_EQ (host.output().indexOf (report), host.output().lastIndexOf (report));
+        EXPECT_TRUE (busMessages().isEmpty()) << busMessages().joinIntoString ("|");
+    }
+
+    static bool isLoadablePlugIn (const juce::File& bundle)
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundle.getFullPathName());
+        return found.size() == 1 && found[0]->name == "SonvellaLib";
+    }
+
+    test::LocalObjectStore store;
+    test::ProgramRunner host;
+    juce::StringPairArray environment;
+    juce::File install, busLog, openLog;
+};
+
+TEST_F (StartupFlowProgramTest, ANewerHostVersionDownloadsItsInstaller)
+{
+    publishConfiguration ("3.0.16", "1.0.0");
+    store.put (SV_RELEASE_BUCKET, "standalone/3.0.16/pc/SonvellaStandalone-setup.exe", juce::String ("installer 3.0.16"));
+    ASSERT_TRUE (startHost());
+
+    EXPECT_EQ (waitForMessage ("download_standlaone_end"), "download_new_standalone|download_standalone_start|download_standlaone_end")
+        << host.output();
+    EXPECT_EQ (install.getChildFile ("SonvellaStandalone-setup.exe").loadFileAsString(), "installer 3.0.16");
+    EXPECT_FALSE (install.getChildFile ("SonvellaLib.vst3").exists()) << "no plug-in is fetched on this road";
+}
+
+TEST_F (StartupFlowProgramTest, AnInstalledPlugInIsLoadedWithoutDownloads)
+{
+    publishConfiguration ("3.0.15", "1.0.0");
+    auto installed = installBuild ("SonvellaLib", "installed");
+    ASSERT_TRUE (startHost());
+
+    EXPECT_EQ (waitForMessage ("load_sonvella"), "post_initialize|load_sonvella") << host.output();
+    EXPECT_EQ (installed.getChildFile ("Contents/Resources/marker.txt").loadFileAsString(), "installed");
+    EXPECT_TRUE (isLoadablePlugIn (installed));
+}
+
+TEST_F (StartupFlowProgramTest, AWaitingNewerPlugInIsSwappedInFirst)
+{
+    publishConfiguration ("2.9.99", "1.0.0");
+    auto installed = installBuild ("SonvellaLib", "old");
+    installBuild ("SonvellaLibNew", "new");
+    ASSERT_TRUE (startHost());
+
+    EXPECT_EQ (waitForMessage ("load_sonvella"), "post_initialize|load_sonvella") << host.output();
+    EXPECT_FALSE (install.getChildFile ("SonvellaLibNew.vst3").exists());
+    EXPECT_EQ (installed.getChildFile ("Contents/Resources/marker.txt").loadFileAsString(), "new");
+    EXPECT_TRUE (isLoadablePlugIn (installed)) << "the inner library follows the bundle's name";
+}
+
+TEST_F (StartupFlowProgramTest, AMissingPlugInIsDownloadedAndInstalled)
+{
+    publishConfiguration ("3.0.15", SV_PUBLISHED_PLUGIN_VERSION);
+    publishPlugIn();
+    ASSERT_TRUE (startHost());
+
+    EXPECT_EQ (waitForMessage ("load_sonvella"),
+               "post_initialize|download_startup_config|download_sonvella|download_start|download_end|load_sonvella")
+        << host.output();
+
+    const auto bundle = install.getChildFile ("SonvellaLib.vst3");
+    EXPECT_TRUE (isLoadablePlugIn (bundle));
+    EXPECT_FALSE (install.getChildFile ("SonvellaLib.vst3.zip").exists());
+    EXPECT_FALSE (install.getChildFile ("SonvellaLib.vst3.unpacking").exists());
+}
+
+TEST_F (StartupFlowProgramTest, ABadPlugInArchiveInstallsNothing)
+{
+    publishConfiguration ("3.0.15", "6.6.6");
+    store.put (SV_RELEASE_BUCKET, "plugin/6.6.6/pc/SonvellaLib.vst3", juce::String ("<Error>not an archive</Error>"));
+    ASSERT_TRUE (startHost());
+
+    EXPECT_TRUE (waitForMessage ("download_start").endsWith ("download_sonvella|download_start"));
+    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains ("plug-in was not installed"); }, 15000)) << host.output();
+
+    EXPECT_FALSE (busMessages().contains ("download_end"));
+    EXPECT_FALSE (install.getChildFile ("SonvellaLib.vst3").exists());
+    EXPECT_FALSE (install.getChildFile ("SonvellaLib.vst3.unpacking").exists());
+    EXPECT_TRUE (host.isRunning()) << "the host stays on the Initial view";
+}
+
+TEST_F (StartupFlowProgramTest, AMissingConfigurationIsReportedOnceAndNothingElseHappens)
+{
+    ASSERT_TRUE (startHost()); // the store holds no configuration: 404
+
+    expectReportedOnce();
+    EXPECT_FALSE (install.getChildFile ("startup_config.json").exists()) << "no error page is kept as the configuration";
+}
+
+TEST_F (StartupFlowProgramTest, AConfigurationThatCannotBeWrittenIsReportedToo)
+{
+    publishConfiguration ("3.0.15", "1.0.0");
+    auto blocker = install.getChildFile ("not-a-folder");
+    blocker.replaceWithText ("x");
+    auto registry = install.getSiblingFile ("registry");
+    registry.replaceWithText ("HKEY_LOCAL_MACHINE\\SOFTWARE\\SONVELLA\\InstallPath=" + blocker.getFullPathName() + "\n");
+    environment.set ("SONVELLA_REGISTRY_FILE", registry.getFullPathName());
+    ASSERT_TRUE (startHost());
+
+    expectReportedOnce();
+    EXPECT_TRUE (blocker.existsAsFile());
+}
+
+} // namespace
+} // namespace sv

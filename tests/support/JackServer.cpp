@@ -33,6 +33,10 @@ bool waitForExit (pid_t pid, int timeoutMs)
 
 bool jackServerAnswers (const juce::String& serverName)
 {
+    // A server that is still starting is expected: keep libjack quiet.
+    jack_set_error_function ([] (const char*) {});
+    jack_set_info_function ([] (const char*) {});
+
     jack_status_t status {};
     auto* client = jack_client_open ("svprobe", (jack_options_t) (JackNoStartServer | JackServerName), &status,
                                      serverName.toRawUTF8());

@@ -174,7 +174,9 @@ protected:
         return n;
     }
 
-    bool waitForCount (const juce::String& line, int wanted, int timeoutMs = 20000) const
+    // Generous: under a sanitizer and a full parallel test run, a download,
+    // an unpack and a plug-in load take tens of seconds.
+    bool waitForCount (const juce::String& line, int wanted, int timeoutMs = 60000) const
     {
         return test::runUntil ([&] { return count (line) >= wanted; }, timeoutMs);
     }
@@ -192,7 +194,7 @@ TEST_F (AudioHostingProgramTest, InstallsLoadsSwapsAndUnloadsTheStandIn)
     ASSERT_TRUE (host.start (SV_SONVELLADAW_PATH, {}, environment));
 
     // Downloaded, installed, loaded: the plug-in speaks and is greeted.
-    ASSERT_TRUE (waitForCount ("host < ready_for_login~0~0~0", 1, 40000)) << control.describe() << host.output();
+    ASSERT_TRUE (waitForCount ("host < ready_for_login~0~0~0", 1, 150000)) << control.describe() << host.output();
     EXPECT_EQ (control.journal()[0], "state = created SonvellaLib.vst3") << control.describe();
     EXPECT_TRUE (waitForCount ("state = editor_open 640x480", 1)) << control.describe();
     EXPECT_TRUE (waitForCount ("host < bypass_input~0", 1)) << control.describe();
@@ -225,7 +227,7 @@ TEST_F (AudioHostingProgramTest, InstallsLoadsSwapsAndUnloadsTheStandIn)
     ASSERT_TRUE (install.getChildFile ("tempSonvellaLib.vst3").isDirectory());
     const auto createdBefore = count ("state = created SonvellaLib.vst3");
     ASSERT_TRUE (host.start (SV_SONVELLADAW_PATH, {}, environment));
-    EXPECT_TRUE (waitForCount ("state = created SonvellaLib.vst3", createdBefore + 1, 40000)) << control.describe();
+    EXPECT_TRUE (waitForCount ("state = created SonvellaLib.vst3", createdBefore + 1, 120000)) << control.describe();
     EXPECT_TRUE (waitForCount ("host < ready_for_login~0~0~0", 3)) << control.describe();
     EXPECT_FALSE (install.getChildFile ("tempSonvellaLib.vst3").exists());
     EXPECT_TRUE (install.getChildFile ("SonvellaLib.vst3/Contents/x86_64-linux/SonvellaLib.so").existsAsFile());

@@ -30,3 +30,10 @@ endfunction()
 function(sv_vst3_bundle_path out_var plugin_target)
     set(${out_var} "$<TARGET_GENEX_EVAL:${plugin_target}_VST3,$<TARGET_PROPERTY:${plugin_target}_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>" PARENT_SCOPE)
 endfunction()
+
+# Lets tests/support/AllocationCounter see the C allocations of everything
+# linked statically into the test executable, not only operator new.
+function(sv_count_allocations target)
+    target_link_options(${target} PRIVATE
+        "LINKER:--wrap=malloc" "LINKER:--wrap=calloc" "LINKER:--wrap=realloc")
+endfunction()

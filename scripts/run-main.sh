@@ -30,6 +30,16 @@ done
 export SONVELLA_OBJECT_STORE="http://localhost:$(cat "$port_file")"
 echo "Local object store: $SONVELLA_OBJECT_STORE (serving $build/objectstore)"
 
+# Without a sound card the host finds no ALSA device: a JACK dummy server
+# gives it a real, real-time paced device instead.
+if ! grep -q '^ *[0-9]' /proc/asound/cards 2>/dev/null; then
+    jack_server="sv-main-$$"
+    bash scripts/jack-dummy.sh start "$jack_server"
+    trap 'bash scripts/jack-dummy.sh stop "$jack_server"; stop_store' EXIT
+    export JACK_DEFAULT_SERVER="$jack_server" JACK_NO_START_SERVER=1
+    echo "No sound card: audio runs on the JACK dummy server '$jack_server'."
+fi
+
 if [ -z "${DISPLAY:-}" ]; then
     echo "No display: running on a virtual X display."
     xvfb-run -a -s "-screen 0 1280x1024x24" "$build/host/SonvellaDaw" "$@"

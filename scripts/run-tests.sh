@@ -2,7 +2,7 @@
 # Sets up everything and runs every test: a Debug build with AddressSanitizer
 # and UBSan running all tests, then a ThreadSanitizer build running the tests
 # of code shared between threads (suites named *ThreadTest), all on a virtual
-# X display.
+# X display, with a JACK dummy server as the audio device.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +14,12 @@ display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 build=build/ci
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSV_SANITIZE=address
 cmake --build "$build" -j "$jobs"
+
+# A JACK dummy server for the audio tests, stopped however the tests end.
+jack_server="sv-tests-$$"
+bash scripts/jack-dummy.sh start "$jack_server"
+trap 'bash scripts/jack-dummy.sh stop "$jack_server"' EXIT
+export SV_TEST_JACK_SERVER="$jack_server"
 
 # LeakSanitizer is off: system libraries (X11, fontconfig) keep their
 # allocations to the end; JUCE's own leak detector watches our objects.

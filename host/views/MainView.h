@@ -19,6 +19,10 @@ public:
     juce::String pluginVersion;
 
 private:
+    /** The messages that load, show, swap and record with the plug-in;
+        false when the message is none of them. */
+    bool handlePluginMessage (const juce::String& message);
+
     /** Shows the main window centred on the main display for "Initial". */
     void prepareInitialView();
 

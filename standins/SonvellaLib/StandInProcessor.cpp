@@ -1,5 +1,8 @@
 #include "standins/SonvellaLib/StandInProcessor.h"
 
+#include "standins/SonvellaLib/BuildCopy.h"
+#include "standins/SonvellaLib/StandInEditor.h"
+
 #include "toolkit/core/ChannelNames.h"
 
 namespace sv::standin
@@ -9,9 +12,25 @@ StandInProcessor::StandInProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       control (std::make_unique<ControlFolder>()),
-      hostLink (std::make_unique<HostLink> (control->journal, control->commands, ChannelNames::hostPipe())),
-      relayLink (std::make_unique<RelayLink> (control->journal, control->commands, ControlFolder::fromEnvironment()))
+      relayLink (std::make_unique<RelayLink> (control->journal, control->commands, ControlFolder::fromEnvironment())),
+      midiJournal (std::make_unique<MidiJournal> (control->journal))
 {
+    startTimer (10);
+
+    // Which copy was loaded: SonvellaLib.vst3, tempSonvellaLib.vst3, ...
+    control->journal.record ("state", '=', "created " + ownBundle().getFileName());
+
+    control->commands.addCommand ("leave-build", [this] (const juce::String& which)
+    {
+        const auto name = which == "temp" ? juce::String ("tempSonvellaLib.vst3")
+                        : which == "new"  ? juce::String ("SonvellaLibNew.vst3")
+                                          : juce::String();
+
+        if (name.isEmpty())
+            control->journal.record ("state", '=', "unknown_command leave-build " + which);
+        else
+            control->journal.record ("build", '=', (leaveBuild (name) ? "left " : "failed ") + name);
+    });
 }
 
 StandInProcessor::~StandInProcessor()
@@ -19,18 +38,42 @@ StandInProcessor::~StandInProcessor()
     // Until the host attaches an editor, this plug-in's timers and pipe
     // callbacks run on a thread of its own: stop them between two of its messages.
     const juce::MessageManagerLock lock;
+    stopTimer();
+    midiJournal.reset();
     relayLink.reset();
     hostLink.reset();
     control.reset();
 }
 
-void StandInProcessor::prepareToPlay (double, int) {}
+void StandInProcessor::setNonRealtime (bool isNonRealtime) noexcept
+{
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+    setUpForProcessing = true;
+}
 
-void StandInProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+void StandInProcessor::timerCallback()
+{
+    if (! setUpForProcessing)
+        return;
+
+    stopTimer();
+    hostLink = std::make_unique<HostLink> (control->journal, control->commands, ChannelNames::hostPipe());
+}
+
+void StandInProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    control->journal.record ("audio", '=', "prepare " + juce::String ((int) sampleRate) + " " + juce::String (samplesPerBlock));
+}
+
+void StandInProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    buffer.applyGain (-0.5f);
+    midiJournal->push (midi);
+}
 
 juce::AudioProcessorEditor* StandInProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new StandInEditor (*this, control->journal);
 }
 } // namespace sv::standin
 

@@ -48,4 +48,12 @@ bool StateStore::getFlag (const juce::String& name)
 
     return false;
 }
+
+std::atomic<bool>* StateStore::flagCell (const juce::String& name)
+{
+    if (auto* store = ProcessWide<FlagStore>::get())
+        return &store->flags[nameKey (name)];
+
+    return nullptr;
+}
 } // namespace sv

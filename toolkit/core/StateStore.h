@@ -2,6 +2,7 @@
 
 #include "toolkit/core/NameKey.h"
 
+#include <atomic>
 #include <map>
 
 namespace sv
@@ -10,9 +11,9 @@ namespace sv
 
     The maps are created and deleted by the deliverable's start-up and release
     (see ProcessWide); the static operations act on them and read defaults when
-    they do not exist. No lock: writes and number/text reads run on the message
-    thread. The audio thread may read a flag whose entry was created before
-    audio started; writes then change only the value, never the map's shape. */
+    they do not exist. No lock: writes and lookups run on the message thread.
+    A real-time thread reads a flag only through its cell (flagCell), taken on
+    the message thread, so it never walks the map while it changes shape. */
 class StateStore final
 {
 public:
@@ -28,6 +29,11 @@ public:
     /** True only when the flag is present and set. Creates no entry. */
     static bool getFlag (const juce::String& name);
 
+    /** The value cell of a flag, created clear when absent (message thread).
+        It stays valid as long as the flag map, so another thread may read it
+        without a lock; null when the flag map does not exist. */
+    static std::atomic<bool>* flagCell (const juce::String& name);
+
     std::map<NameKey, double> numbers;
     std::map<NameKey, juce::String> strings;
 };
@@ -37,6 +43,6 @@ public:
 class FlagStore final
 {
 public:
-    std::map<NameKey, bool> flags;
+    std::map<NameKey, std::atomic<bool>> flags;
 };
 } // namespace sv

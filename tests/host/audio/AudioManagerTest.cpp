@@ -1,0 +1,450 @@
+// The audio manager in process: a test device with exact samples, the
+// stand-in plug-in loaded from an install folder of the test's own.
+#include "host/audio/AudioManager.h"
+#include "host/views/MainView.h"
+#include "tests/host/audio/AudioTestSupport.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/StandInControl.h"
+#include "tests/support/TestEnvironment.h"
+#include "toolkit/config/SettingsStore.h"
+#include "toolkit/core/StateStore.h"
+
+#include <gtest/gtest.h>
+
+namespace sv
+{
+namespace
+{
+using test::testSample;
+
+// The stand-in's documented transform: every sample times -0.5.
+float throughStandIn (float sample)
+{
+    return -0.5f * sample;
+}
+
+float rmsOfChannel0 (int64_t start, int count)
+{
+    double sum = 0.0;
+
+    for (int s = 0; s < count; ++s)
+        sum += (double) testSample (0, start + s) * (double) testSample (0, start + s);
+
+    return (float) std::sqrt (sum / count);
+}
+
+using AudioManagerTest = test::AudioHostFixture;
+
+TEST_F (AudioManagerTest, WithoutAPluginTheOutputCarriesTheInputAndTheLevels)
+{
+    auto* device = startTestDevice();
+    ASSERT_NE (device, nullptr);
+    EXPECT_TRUE (bus->waitFor ("failed_to_load_sv")) << bus->messages().joinIntoString ("|");
+    EXPECT_FALSE (audio().isPluginLoaded());
+
+    struct Case
+    {
+        bool inputEnabled, monoInput;
+        bool silent, channel1FollowsChannel0, rightFollowsLeft;
+    };
+
+    const Case cases[] = {
+        { true, false, false, false, false },
+        { true, true, false, true, true },
+        { false, false, true, false, false },
+        { true, false, false, false, false }, // mono off again: the right level keeps its value
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("enabled ") + (c.inputEnabled ? "1" : "0") + " mono " + (c.monoInput ? "1" : "0"));
+        audio().inputEnabled = c.inputEnabled;
+        StateStore::setFlag ("MonoInput", c.monoInput);
+        const auto rightBefore = audio().getInputLevelRight();
+
+        auto start = renderedSamples;
+        auto output = renderBlocks (*device, 1);
+        ASSERT_EQ (output.getNumChannels(), 2);
+
+        for (int s = 0; s < output.getNumSamples(); ++s)
+        {
+            const auto in0 = c.silent ? 0.0f : testSample (0, start + s);
+            const auto in1 = c.silent ? 0.0f : testSample (c.channel1FollowsChannel0 ? 0 : 1, start + s);
+            ASSERT_EQ (output.getSample (0, s), in0) << s;
+            ASSERT_EQ (output.getSample (1, s), in1) << s;
+        }
+
+        const auto expectedLeft = c.silent ? -100.0f : rmsOfChannel0 (start, 512);
+        EXPECT_FLOAT_EQ (audio().getInputLevelLeft(), expectedLeft);
+        EXPECT_FLOAT_EQ (audio().getInputLevelRight(), c.rightFollowsLeft ? expectedLeft : rightBefore);
+    }
+}
+
+TEST_F (AudioManagerTest, LoadsTheStandInWiresItAndTheAudioGoesThroughIt)
+{
+    installStandIn();
+    auto* device = startTestDevice();
+    ASSERT_NE (device, nullptr);
+
+    ASSERT_TRUE (waitForPlugin()) << bus->messages().joinIntoString ("|");
+    EXPECT_TRUE (bus->waitFor ("create_sonvella_editor"));
+    EXPECT_EQ (bus->messages()[0], "load_plugin_message_thread~" + installFolder.getChildFile ("SonvellaLib.vst3").getFullPathName());
+
+    auto& graph = audio().getGraph();
+    EXPECT_EQ (graph.getNumNodes(), 5);
+    EXPECT_EQ (graph.getConnections().size(), 5u);
+    EXPECT_DOUBLE_EQ (graph.getSampleRate(), 48000.0);
+    EXPECT_EQ (graph.getBlockSize(), 512);
+
+    ASSERT_NE (audio().editor, nullptr);
+    EXPECT_EQ (audio().editor->getParentComponent(), view.get());
+    EXPECT_TRUE (audio().editor->isVisible());
+
+    renderBlocks (*device, 2);
+    auto start = renderedSamples;
+    auto output = renderBlocks (*device, 1);
+
+    for (int c = 0; c < 2; ++c)
+        for (int s = 0; s < output.getNumSamples(); ++s)
+            ASSERT_EQ (output.getSample (c, s), throughStandIn (testSample (c, start + s))) << c << " " << s;
+
+    // The level is the input's, measured before the plug-in.
+    EXPECT_FLOAT_EQ (audio().getInputLevelLeft(), rmsOfChannel0 (start, 512));
+}
+
+TEST_F (AudioManagerTest, TheAudioCallbackDoesNotAllocate)
+{
+    installStandIn();
+    auto* device = startTestDevice();
+    ASSERT_NE (device, nullptr);
+    ASSERT_TRUE (waitForPlugin());
+
+    // JUCE's VST3 host grows its event list the first time MIDI arrives and
+    // keeps it: a burst before counting reaches that size once.
+    auto note = [] (int i)
+    {
+        return juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 100)
+            .withTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
+    };
+
+    StateStore::setFlag ("MonoInput", true);
+
+    for (int i = 0; i < 16; ++i)
+        audio().getMidiCallback().handleIncomingMidiMessage (nullptr, note (i));
+
+    renderBlocks (*device, 4);
+
+    juce::AudioBuffer<float> input (2, 512), output (2, 512);
+    long allocations = -1;
+
+    test::runOnAudioThread ([&]
+    {
+        allocations = 0;
+
+        for (int i = 0; i < 50; ++i)
+        {
+            // Stands in for the MIDI input thread; only the block is counted.
+            if (i % 5 == 0)
+                audio().getMidiCallback().handleIncomingMidiMessage (nullptr, note (i));
+
+            audio().inputEnabled = i % 7 != 0;
+            test::fillTestSignal (input, i * 512);
+
+            // The plug-in is not the host: JUCE 7.0.5's VST3 wrapper inside
+            // the stand-in copies a channel map in every block.
+            test::AllocationCounter counter ("SonvellaLib.so");
+            device->renderBlock (input, output);
+            allocations += counter.count();
+        }
+    });
+
+    EXPECT_EQ (allocations, 0);
+}
+
+bool outputWentThroughStandIn (const juce::AudioBuffer<float>& output, int64_t start, int channels)
+{
+    for (int c = 0; c < channels; ++c)
+        for (int s = 0; s < output.getNumSamples(); ++s)
+            if (output.getSample (c, s) != throughStandIn (testSample (c, start + s)))
+                return false;
+
+    return true;
+}
+
+TEST_F (AudioManagerTest, TheLibraryFilesInPlaceAtALoadDecideWhatIsLoaded)
+{
+    auto* device = startTestDevice();
+    ASSERT_NE (device, nullptr);
+    ASSERT_TRUE (bus->waitFor ("failed_to_load_sv"));
+
+    struct Case
+    {
+        const char* name;
+        bool installed, temp, newer, swap;
+        const char* loaded;          // the library asked for
+        const char* installedMarker; // "SonvellaLib.vst3" afterwards ("" = none)
+        bool tempRemains, newerRemains, loads;
+    };
+
+    const Case cases[] = {
+        { "installed only", true, false, false, false, "SonvellaLib.vst3", "installed", false, false, true },
+        { "temp promoted", true, true, false, false, "SonvellaLib.vst3", "temp", false, false, true },
+        { "newer build over the promoted temp", true, true, true, false, "SonvellaLib.vst3", "new", false, false, true },
+        { "newer build", true, false, true, false, "SonvellaLib.vst3", "new", false, false, true },
+        { "temp alone is not promoted", false, true, false, false, "SonvellaLib.vst3", "", true, false, false },
+        { "after a swap the temp copy loads, nothing moves", true, true, true, true, "tempSonvellaLib.vst3", "installed", true, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        installFolder.deleteRecursively();
+
+        if (c.installed) installStandIn ("SonvellaLib.vst3", "installed");
+        if (c.temp) installStandIn ("tempSonvellaLib.vst3", "temp");
+        if (c.newer) installStandIn ("SonvellaLibNew.vst3", "new");
+
+        const auto created = bus->count ("create_sonvella_editor");
+        const auto failed = bus->count ("failed_to_load_sv");
+
+        audio().unloadPlugin();
+        audio().loadTempLibrary = c.swap;
+        audio().deviceManager.addAudioCallback (&audio().getAudioCallback());
+
+        ASSERT_TRUE (test::runUntil ([&] { return bus->count ("create_sonvella_editor") > created
+                                                  || bus->count ("failed_to_load_sv") > failed; }, 20000));
+
+        EXPECT_TRUE (bus->messages().contains ("load_plugin_message_thread~" + installFolder.getChildFile (c.loaded).getFullPathName()));
+        EXPECT_EQ (bus->count ("create_sonvella_editor") > created, c.loads);
+        EXPECT_EQ (audio().isGraphPrepared(), c.loads);
+        EXPECT_EQ (test::bundleMarker ("SonvellaLib.vst3"), c.installedMarker);
+        EXPECT_EQ (installFolder.getChildFile ("tempSonvellaLib.vst3").exists(), c.tempRemains);
+        EXPECT_EQ (installFolder.getChildFile ("SonvellaLibNew.vst3").exists(), c.newerRemains);
+        EXPECT_FALSE (audio().loadTempLibrary);
+
+        if (c.loads)
+        {
+            // Every move leaves a bundle whose library is named after it.
+            EXPECT_TRUE (installFolder.getChildFile (juce::String (c.loaded) + "/Contents/x86_64-linux")
+                             .getChildFile (juce::File (c.loaded).getFileNameWithoutExtension() + ".so").existsAsFile());
+        }
+    }
+}
+
+TEST_F (AudioManagerTest, ALibraryWithoutAPlugInIsReportedAndTheHostStaysUsable)
+{
+    auto* device = startTestDevice();
+    ASSERT_NE (device, nullptr);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File& bundle)> make;
+    };
+
+    auto library = [] (const juce::File& bundle) { return bundle.getChildFile ("Contents/x86_64-linux/SonvellaLib.so"); };
+
+    const Case cases[] = {
+        { "missing", [] (const juce::File&) {} },
+        { "an empty file", [] (const juce::File& bundle) { bundle.create(); } },
+        { "a file of random bytes", [] (const juce::File& bundle) { bundle.replaceWithText ("\x7f" "ELF not really\x01\x02"); } },
+        { "an empty bundle folder", [] (const juce::File& bundle) { bundle.getChildFile ("Contents/x86_64-linux").createDirectory(); } },
+        { "a bundle with a corrupt library", [&] (const juce::File& bundle)
+          {
+              library (bundle).create();
+              library (bundle).replaceWithText ("\x7f" "ELF\x02\x01\x01 truncated");
+          } },
+        { "a bundle with a library that is no plug-in", [&] (const juce::File& bundle)
+          {
+              library (bundle).create();
+              juce::File ("/usr/lib/x86_64-linux-gnu/libjack.so.0").copyFileTo (library (bundle));
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // A folder per case: JUCE keeps every library path it opened.
+        useNewInstallFolder();
+        installFolder.createDirectory();
+        c.make (installFolder.getChildFile ("SonvellaLib.vst3"));
+
+        const auto failed = bus->count ("failed_to_load_sv");
+        audio().unloadPlugin();
+        audio().deviceManager.addAudioCallback (&audio().getAudioCallback());
+
+        ASSERT_TRUE (bus->waitFor ("failed_to_load_sv", failed));
+        EXPECT_FALSE (audio().isPluginLoaded());
+        EXPECT_EQ (audio().getGraph().getNumNodes(), 4);
+
+        auto start = renderedSamples;
+        auto output = renderBlocks (*device, 1);
+
+        for (int s = 0; s < output.getNumSamples(); ++s)
+            ASSERT_EQ (output.getSample (0, s), testSample (0, start + s));
+    }
+}
+
+TEST_F (AudioManagerTest, SwapVersionsReloadsFromTheTemporaryCopyAndReportsTheMonitorOnce)
+{
+    test::StandInControl control;
+    control.useInThisProcess();
+    installStandIn();
+    auto* device = startTestDevice();
+    ASSERT_NE (device, nullptr);
+    ASSERT_TRUE (waitForPlugin());
+    ASSERT_TRUE (control.waitForJournalLine ("host < ready_for_login~0~0~0", 10000)) << control.describe();
+
+    // The first block after the plug-in has spoken reports the monitor input.
+    renderBlocks (*device, 2);
+    EXPECT_TRUE (control.waitForJournalLine ("host < bypass_input~0")) << control.describe();
+
+    control.send ("leave-build temp");
+    ASSERT_TRUE (control.waitForJournalLine ("build = left tempSonvellaLib.vst3")) << control.describe();
+    ASSERT_TRUE (installFolder.getChildFile ("tempSonvellaLib.vst3/Contents/x86_64-linux/tempSonvellaLib.so").existsAsFile());
+
+    auto* firstEditor = audio().editor.get();
+    ASSERT_NE (firstEditor, nullptr);
+    control.send ("host-send swap_versions");
+
+    EXPECT_TRUE (control.waitForJournalLine ("host < disconnect")) << control.describe();
+    EXPECT_TRUE (control.waitForJournalLine ("state = created tempSonvellaLib.vst3", 20000)) << control.describe();
+    ASSERT_TRUE (bus->waitFor ("create_sonvella_editor", 1));
+    ASSERT_TRUE (waitForPlugin());
+    EXPECT_EQ (audio().getPluginPath(), installFolder.getChildFile ("tempSonvellaLib.vst3").getFullPathName());
+    EXPECT_EQ (audio().getGraph().getConnections().size(), 5u);
+    ASSERT_NE (audio().editor, nullptr);
+    EXPECT_EQ (audio().editor->getParentComponent(), view.get());
+
+    // The new instance finds a fresh pipe and is greeted again.
+    auto greetings = [&]
+    {
+        int n = 0;
+        for (auto& line : control.journal())
+            n += line == "host < ready_for_login~0~0~0" ? 1 : 0;
+        return n;
+    };
+    EXPECT_TRUE (test::runUntil ([&] { return greetings() == 2; }, 10000))
+        << control.describe();
+
+    auto start = renderedSamples + 512;
+    renderBlocks (*device, 1);
+    auto output = renderBlocks (*device, 1);
+    EXPECT_TRUE (outputWentThroughStandIn (output, start, 2));
+
+    test::runUntil ([] { return false; }, 300);
+    int reports = 0;
+    for (auto& line : control.journal())
+        reports += line.startsWith ("host < bypass_input") ? 1 : 0;
+    EXPECT_EQ (reports, 1) << control.describe();
+}
+
+TEST_F (AudioManagerTest, MidiBeforeTheFirstDeviceStartIsDroppedAndLaterMidiReachesThePlugIn)
+{
+    test::StandInControl control;
+    control.useInThisProcess();
+    installStandIn();
+
+    auto note = [] (int number)
+    {
+        return juce::MidiMessage::noteOn (1, number, (juce::uint8) 100)
+            .withTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
+    };
+
+    audio().getMidiCallback().handleIncomingMidiMessage (nullptr, note (61));
+
+    auto* device = startTestDevice();
+    ASSERT_NE (device, nullptr);
+    ASSERT_TRUE (waitForPlugin());
+    renderBlocks (*device, 2);
+
+    audio().getMidiCallback().handleIncomingMidiMessage (nullptr, note (62));
+    audio().getMidiCallback().handleIncomingMidiMessage (
+        nullptr, juce::MidiMessage::controllerEvent (2, 7, 99).withTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001));
+    renderBlocks (*device, 2);
+
+    EXPECT_TRUE (control.waitForJournalLine ("midi < note_on 1 62 100")) << control.describe();
+    EXPECT_TRUE (control.waitForJournalLine ("midi < cc 2 7 99")) << control.describe();
+    EXPECT_FALSE (control.journal().contains ("midi < note_on 1 61 100")) << control.describe();
+}
+
+TEST_F (AudioManagerTest, ANewRateOrBufferSizeKeepsTheRunningPlugInAndPreparesTheGraph)
+{
+    test::StandInControl control;
+    control.useInThisProcess();
+    installStandIn();
+    auto* device = startTestDevice();
+    ASSERT_NE (device, nullptr);
+    ASSERT_TRUE (waitForPlugin());
+    auto node = audio().getPluginNode();
+
+    struct Step
+    {
+        double rate;
+        int size;
+    };
+
+    for (const auto step : { Step { 44100.0, 256 }, Step { 48000.0, 256 } })
+    {
+        SCOPED_TRACE (juce::String (step.rate) + " " + juce::String (step.size));
+        auto setup = audio().deviceManager.getAudioDeviceSetup();
+        setup.sampleRate = step.rate;
+        setup.bufferSize = step.size;
+        ASSERT_EQ (audio().deviceManager.setAudioDeviceSetup (setup, true), "");
+
+        audio().saveAudioSetup();
+        audio().prepareGraphForDevice();
+
+        EXPECT_EQ (audio().getPluginNode(), node) << "not reloaded";
+        EXPECT_EQ (bus->count ("create_sonvella_editor"), 1);
+        EXPECT_DOUBLE_EQ (audio().getDeviceSampleRate(), step.rate);
+        EXPECT_EQ (audio().getDeviceBlockSize(), step.size);
+        EXPECT_DOUBLE_EQ (audio().getGraph().getSampleRate(), step.rate);
+        EXPECT_EQ (audio().getGraph().getBlockSize(), step.size);
+        EXPECT_TRUE (control.waitForJournalLine ("audio = prepare " + juce::String ((int) step.rate) + " " + juce::String (step.size)))
+            << control.describe();
+
+        renderBlocks (*device, 1, step.size);
+        auto start = renderedSamples;
+        auto output = renderBlocks (*device, 1, step.size);
+        EXPECT_TRUE (outputWentThroughStandIn (output, start, 2));
+    }
+
+    // The stored state opens the device as it was left.
+    auto stored = juce::parseXML (settingsStore().getUserSettings()->getValue ("audioSetup"));
+    ASSERT_NE (stored, nullptr);
+    EXPECT_TRUE (stored->hasTagName ("DEVICESETUP"));
+    EXPECT_EQ (stored->getIntAttribute ("audioDeviceBufferSize"), 256);
+}
+
+TEST_F (AudioManagerTest, ADeviceWithMoreInputsThanOutputsFeedsThePlugInAllItCan)
+{
+    installStandIn();
+    auto* device = startTestDevice (2, 1);
+    ASSERT_NE (device, nullptr);
+    ASSERT_TRUE (waitForPlugin());
+
+    renderBlocks (*device, 1);
+    auto start = renderedSamples;
+    auto output = renderBlocks (*device, 1);
+    ASSERT_EQ (output.getNumChannels(), 1);
+    EXPECT_TRUE (outputWentThroughStandIn (output, start, 1));
+    EXPECT_FLOAT_EQ (audio().getInputLevelLeft(), rmsOfChannel0 (start, 512));
+}
+
+TEST_F (AudioManagerTest, ADeviceThatFailsToOpenRunsNoAudioAndLoadsNothing)
+{
+    installStandIn();
+    auto* device = startTestDevice (2, 2, true);
+    EXPECT_EQ (device, nullptr);
+
+    test::runUntil ([] { return false; }, 300);
+    EXPECT_FALSE (bus->messages().joinIntoString ("|").contains ("load_plugin_message_thread"));
+    EXPECT_EQ (audio().getPluginNode(), nullptr);
+
+    // Once only: a second call changes nothing.
+    audio().initialiseAudio();
+    EXPECT_EQ (audio().deviceManager.getCurrentAudioDevice(), nullptr);
+}
+} // namespace
+} // namespace sv

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "host/audio/AudioManager.h"
+#include "host/views/MainView.h"
+#include "tests/host/audio/TestAudioDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+
+namespace sv::test
+{
+/** Records every text posted on the event bus, in order. */
+class BusRecorder final : public juce::ActionListener
+{
+public:
+    BusRecorder();
+    ~BusRecorder() override;
+
+    void actionListenerCallback (const juce::String& message) override;
+
+    juce::StringArray messages() const;
+    int count (const juce::String& message) const;
+
+    /** Runs the message loop until the text has been posted (again: counting
+        from the given number of earlier posts). */
+    bool waitFor (const juce::String& message, int alreadySeen = 0, int timeoutMs = 10000);
+
+private:
+    mutable std::mutex lock;
+    juce::StringArray received;
+};
+
+/** Copies a plug-in bundle into the install folder under the given bundle
+    name, with its library renamed to match; a marker file inside tells the
+    copies apart. */
+juce::File installBundle (const juce::File& bundle, const juce::String& bundleName, const juce::String& marker);
+
+/** The marker of the bundle in the install folder ("" when there is none). */
+juce::String bundleMarker (const juce::String& bundleName);
+
+/** Runs the function on a thread of its own (a stand-in audio thread) and
+    waits for it. */
+void runOnAudioThread (std::function<void()> work);
+
+/** A test signal whose samples a test can predict: channel c, sample s. */
+float testSample (int channel, int64_t sample);
+
+/** Fills a buffer with testSample, starting at the given position. */
+void fillTestSignal (juce::AudioBuffer<float>& buffer, int64_t position);
+
+/** The host's services and main view around an audio manager with a test
+    audio device, and an install folder of the test's own. */
+class AudioHostFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    AudioManager& audio();
+
+    /** Adds the test device type and runs initialiseAudio. */
+    TestAudioDevice* startTestDevice (int numInputs = 2, int numOutputs = 2, bool failsToOpen = false);
+
+    /** Points the install folder at a fresh folder of its own. */
+    void useNewInstallFolder();
+
+    /** Installs the stand-in as "SonvellaLib.vst3". */
+    void installStandIn (const juce::String& bundleName = "SonvellaLib.vst3", const juce::String& marker = "installed");
+
+    /** Waits until a plug-in instance is in the graph and wired. */
+    bool waitForPlugin (int timeoutMs = 20000);
+
+    /** Renders blocks of the test signal on a stand-in audio thread; returns
+        the output of the last block. */
+    juce::AudioBuffer<float> renderBlocks (TestAudioDevice& device, int count, int blockSize = 512);
+
+    juce::File installFolder;
+    juce::String pipePath;
+    std::unique_ptr<BusRecorder> bus;
+    std::unique_ptr<MainView> view; // dispatches the load steps, holds the editor
+    int64_t renderedSamples = 0;
+};
+} // namespace sv::test

@@ -1,0 +1,239 @@
+// The built host on a real audio device (a JACK dummy server of the test's
+// own), installing the stand-in plug-in from the local object store,
+// loading it, swapping it and unloading it at the end.
+#include "tests/support/JackServer.h"
+#include "tests/support/LocalObjectStore.h"
+#include "tests/support/ProgramRunner.h"
+#include "tests/support/StandInControl.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+
+#include <atomic>
+#include <csignal>
+
+namespace sv
+{
+namespace
+{
+/** A JACK client that feeds the host's inputs with a constant per channel
+    and watches the host's outputs. */
+class SignalClient final
+{
+public:
+    static constexpr float input[2] = { 0.25f, -0.5f };
+
+    explicit SignalClient (const juce::String& server)
+    {
+        jack_status_t status {};
+        client = jack_client_open ("svsignal", (jack_options_t) (JackNoStartServer | JackServerName), &status,
+                                   server.toRawUTF8());
+
+        if (client == nullptr)
+            return;
+
+        for (int c = 0; c < 2; ++c)
+        {
+            feeds[c] = jack_port_register (client, ("feed_" + juce::String (c + 1)).toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+            taps[c] = jack_port_register (client, ("tap_" + juce::String (c + 1)).toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        }
+
+        jack_set_process_callback (client, &SignalClient::process, this);
+        jack_activate (client);
+    }
+
+    ~SignalClient()
+    {
+        if (client != nullptr)
+            jack_client_close (client);
+    }
+
+    /** Connects to the host's ports once they exist. */
+    bool connectToHost()
+    {
+        auto ports = [this] (unsigned long flags)
+        {
+            juce::StringArray names;
+
+            if (auto** found = jack_get_ports (client, "^JUCEJack", JACK_DEFAULT_AUDIO_TYPE, flags))
+            {
+                for (int i = 0; found[i] != nullptr; ++i)
+                    names.add (found[i]);
+
+                jack_free (found);
+            }
+
+            return names;
+        };
+
+        auto hostInputs = ports (JackPortIsInput), hostOutputs = ports (JackPortIsOutput);
+
+        if (hostInputs.size() < 2 || hostOutputs.size() < 2)
+            return false;
+
+        for (int c = 0; c < 2; ++c)
+        {
+            jack_connect (client, jack_port_name (feeds[c]), hostInputs[c].toRawUTF8());
+            jack_connect (client, hostOutputs[c].toRawUTF8(), jack_port_name (taps[c]));
+        }
+
+        return true;
+    }
+
+    /** True when the last period of both host outputs held exactly these values. */
+    bool outputsWere (float left, float right) const
+    {
+        return lowest[0] == left && highest[0] == left && lowest[1] == right && highest[1] == right;
+    }
+
+    juce::String describe() const
+    {
+        return juce::String (lowest[0].load()) + ".." + juce::String (highest[0].load()) + " / "
+             + juce::String (lowest[1].load()) + ".." + juce::String (highest[1].load());
+    }
+
+    bool isOpen() const noexcept { return client != nullptr; }
+
+private:
+    static int process (jack_nframes_t frames, void* self)
+    {
+        auto& me = *static_cast<SignalClient*> (self);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            auto* out = static_cast<float*> (jack_port_get_buffer (me.feeds[c], frames));
+            std::fill (out, out + frames, input[c]);
+
+            auto* in = static_cast<const float*> (jack_port_get_buffer (me.taps[c], frames));
+            auto range = std::minmax_element (in, in + frames);
+            me.lowest[c] = *range.first;
+            me.highest[c] = *range.second;
+        }
+
+        return 0;
+    }
+
+    jack_client_t* client = nullptr;
+    jack_port_t* feeds[2] {};
+    jack_port_t* taps[2] {};
+    std::atomic<float> lowest[2] { { 1.0f }, { 1.0f } }, highest[2] { { -1.0f }, { -1.0f } };
+};
+
+class AudioHostingProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (jack.isRunning());
+        auto home = test::makeTempFolder ("home");
+        install = home.getChildFile (".config/Sonvella");
+        install.createDirectory();
+
+        // The device as the user left it: the JACK server, whether or not
+        // the machine also has a sound card.
+        install.getChildFile ("SonvellaDaw.settings").replaceWithText (
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"audioSetup\" val=\"&lt;DEVICESETUP "
+            "deviceType=&quot;JACK&quot; audioOutputDeviceName=&quot;system&quot; audioInputDeviceName=&quot;system&quot;/&gt;\"/>\n"
+            "</PROPERTIES>\n");
+
+        environment = jack.environment();
+        environment.set ("HOME", home.getFullPathName());
+        environment.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
+        environment.set ("SONVELLA_REGISTRY_FILE", home.getChildFile ("no-registry").getFullPathName());
+        environment.set ("SONVELLA_HOST_PIPE", home.getChildFile ("svStandalone").getFullPathName());
+        environment.set ("SONVELLA_OPEN_LOG", home.getChildFile ("opened.txt").getFullPathName());
+        environment.set ("SONVELLA_STANDIN_DIR", control.folder().getFullPathName());
+
+        store.put (SV_CONFIG_BUCKET, "startup_config.json",
+                   "{\"sonvella-standalone-version\": \"3.0.15\", \"sonvella-plugin-version\": \"" SV_PUBLISHED_PLUGIN_VERSION "\"}");
+        const juce::String key = "plugin/" SV_PUBLISHED_PLUGIN_VERSION "/pc/SonvellaLib.vst3";
+        juce::MemoryBlock archive;
+        ASSERT_TRUE (juce::File (SV_PUBLISHED_STORE).getChildFile (SV_RELEASE_BUCKET).getChildFile (key).loadFileAsData (archive));
+        store.put (SV_RELEASE_BUCKET, key, archive);
+        ASSERT_TRUE (store.start());
+        environment.set ("SONVELLA_OBJECT_STORE", store.address());
+    }
+
+    void TearDown() override
+    {
+        if (host.isRunning())
+        {
+            host.signal (SIGKILL);
+            host.waitForExit (5000);
+        }
+    }
+
+    int count (const juce::String& line) const
+    {
+        int n = 0;
+
+        for (auto& l : control.journal())
+            n += l == line ? 1 : 0;
+
+        return n;
+    }
+
+    // Generous: under a sanitizer and a full parallel test run, a download,
+    // an unpack and a plug-in load take tens of seconds.
+    bool waitForCount (const juce::String& line, int wanted, int timeoutMs = 60000) const
+    {
+        return test::runUntil ([&] { return count (line) >= wanted; }, timeoutMs);
+    }
+
+    test::JackServer jack;
+    test::StandInControl control;
+    test::LocalObjectStore store;
+    test::ProgramRunner host;
+    juce::File install;
+    juce::StringPairArray environment;
+};
+
+TEST_F (AudioHostingProgramTest, InstallsLoadsSwapsAndUnloadsTheStandIn)
+{
+    ASSERT_TRUE (host.start (SV_SONVELLADAW_PATH, {}, environment));
+
+    // Downloaded, installed, loaded: the plug-in speaks and is greeted.
+    ASSERT_TRUE (waitForCount ("host < ready_for_login~0~0~0", 1, 150000)) << control.describe() << host.output();
+    EXPECT_EQ (control.journal()[0], "state = created SonvellaLib.vst3") << control.describe();
+    EXPECT_TRUE (waitForCount ("state = editor_open 640x480", 1)) << control.describe();
+    EXPECT_TRUE (waitForCount ("host < bypass_input~0", 1)) << control.describe();
+
+    // Audio input reaches the output through the plug-in (-0.5 times).
+    SignalClient signal (jack.getName());
+    ASSERT_TRUE (signal.isOpen());
+    ASSERT_TRUE (test::runUntil ([&] { return signal.connectToHost(); }, 10000));
+    EXPECT_TRUE (test::runUntil ([&] { return signal.outputsWere (-0.125f, 0.25f); }, 10000)) << signal.describe();
+
+    // The plug-in leaves a newer build and asks for the swap.
+    control.send ("leave-build temp");
+    ASSERT_TRUE (control.waitForJournalLine ("build = left tempSonvellaLib.vst3", 10000)) << control.describe();
+    control.send ("host-send swap_versions");
+
+    EXPECT_TRUE (waitForCount ("host < disconnect", 1)) << control.describe();
+    EXPECT_TRUE (waitForCount ("state = created tempSonvellaLib.vst3", 1)) << control.describe();
+    EXPECT_TRUE (waitForCount ("host < ready_for_login~0~0~0", 2)) << control.describe();
+    EXPECT_TRUE (waitForCount ("state = editor_open 640x480", 2)) << control.describe();
+    EXPECT_TRUE (test::runUntil ([&] { return signal.outputsWere (-0.125f, 0.25f); }, 10000)) << signal.describe();
+    EXPECT_EQ (count ("host < bypass_input~0"), 1) << "once per run";
+
+    // Quitting unloads the plug-in, which hears "disconnect".
+    host.signal (SIGTERM);
+    EXPECT_EQ (host.waitForExit (15000), 0) << host.output();
+    EXPECT_EQ (count ("host < disconnect"), 2) << control.describe();
+    EXPECT_FALSE (host.output().contains ("Leaked objects")) << host.output();
+
+    // The next normal load promotes the temporary copy.
+    ASSERT_TRUE (install.getChildFile ("tempSonvellaLib.vst3").isDirectory());
+    const auto createdBefore = count ("state = created SonvellaLib.vst3");
+    ASSERT_TRUE (host.start (SV_SONVELLADAW_PATH, {}, environment));
+    EXPECT_TRUE (waitForCount ("state = created SonvellaLib.vst3", createdBefore + 1, 120000)) << control.describe();
+    EXPECT_TRUE (waitForCount ("host < ready_for_login~0~0~0", 3)) << control.describe();
+    EXPECT_FALSE (install.getChildFile ("tempSonvellaLib.vst3").exists());
+    EXPECT_TRUE (install.getChildFile ("SonvellaLib.vst3/Contents/x86_64-linux/SonvellaLib.so").existsAsFile());
+
+    host.signal (SIGTERM);
+    EXPECT_EQ (host.waitForExit (15000), 0) << host.output();
+}
+} // namespace
+} // namespace sv

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <sys/types.h>
+
+namespace sv::test
+{
+/** A JACK server with the dummy back end (a real, real-time paced device
+    without a sound card) under a name of its own, started by the constructor
+    and stopped by the destructor. While it exists, JACK clients of this
+    process (JUCE's JACK device type among them) reach it. */
+class JackServer final
+{
+public:
+    explicit JackServer (int sampleRate = 48000, int period = 512);
+    ~JackServer();
+
+    /** True once the server accepts clients. */
+    bool isRunning() const noexcept { return running; }
+
+    /** The server's name (JACK_DEFAULT_SERVER for its clients). */
+    const juce::String& getName() const noexcept { return name; }
+
+    /** The variables that point a child program at this server. */
+    juce::StringPairArray environment() const;
+
+    /** Ends the server at once, as when a device goes away. */
+    void stop();
+
+    JackServer (const JackServer&) = delete;
+    JackServer& operator= (const JackServer&) = delete;
+
+private:
+    juce::String name, previousServer;
+    pid_t pid = -1;
+    bool running = false;
+};
+
+/** True when a JACK client can open the named server. */
+bool jackServerAnswers (const juce::String& serverName);
+
+/** The server of the whole test run, now the default of this process's
+    clients: the one the test command started ($SV_TEST_JACK_SERVER), or
+    else one started for this test process. */
+juce::String sharedJackServer();
+} // namespace sv::test

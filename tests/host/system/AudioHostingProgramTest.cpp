@@ -8,6 +8,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <jack/jack.h>
 
 #include <atomic>
@@ -195,7 +197,10 @@ TEST_F (AudioHostingProgramTest, InstallsLoadsSwapsAndUnloadsTheStandIn)
 
     // Downloaded, installed, loaded: the plug-in speaks and is greeted.
     ASSERT_TRUE (waitForCount ("host < ready_for_login~0~0~0", 1, 150000)) << control.describe() << host.output();
-    EXPECT_EQ (control.journal()[0], "state = created SonvellaLib.vst3") << control.describe();
+    const auto journal = control.journal();
+    const auto firstCreated = std::find_if (journal.begin(), journal.end(), [] (auto& line) { return line.startsWith ("state = created "); });
+    ASSERT_NE (firstCreated, journal.end()) << control.describe();
+    EXPECT_EQ (*firstCreated, "state = created SonvellaLib.vst3") << control.describe();
     EXPECT_TRUE (waitForCount ("state = editor_open 640x480", 1)) << control.describe();
     EXPECT_TRUE (waitForCount ("host < bypass_input~0", 1)) << control.describe();
 

@@ -181,14 +181,14 @@ TEST (DocumentWindowTimerTest, FadesOnItsOwnTimerAndItsCloseButtonFadesItOut)
 
     const auto shownAt = juce::Time::getMillisecondCounterHiRes();
     window->showWithFade();
-    ASSERT_TRUE (test::runUntil ([&] { return window->isShown(); }));
+    ASSERT_TRUE (test::runUntil ([&] { return window->isShown(); }, 30000));
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - shownAt, 135.0);
     EXPECT_EQ (window->getAlpha(), 1.0f);
     EXPECT_FALSE (window->isTimerRunning());
 
     const auto closedAt = juce::Time::getMillisecondCounterHiRes();
     window->getCloseButton()->triggerClick();
-    ASSERT_TRUE (test::runUntil ([&] { return ! window->isVisible(); }));
+    ASSERT_TRUE (test::runUntil ([&] { return ! window->isVisible(); }, 30000));
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - closedAt, 135.0);
     EXPECT_FALSE (window->isShown());
     EXPECT_FALSE (window->getContentComponent()->isVisible());

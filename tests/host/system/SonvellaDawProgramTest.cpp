@@ -131,6 +131,34 @@ TEST_F (SonvellaDawProgramTest, ASecondLaunchHandsItsDeepLinkToTheFirst)
     EXPECT_TRUE (peer.waitFor ("disconnect"));
 }
 
+TEST_F (SonvellaDawProgramTest, ASystemQuitIsRefusedWhileRecording)
+{
+    test::ProgramRunner host;
+    ASSERT_TRUE (startHost (host));
+
+    test::TestPipePeer peer;
+    ASSERT_TRUE (peer.open (pipePath)) << host.output();
+    ASSERT_TRUE (peer.sendText ("connected"));
+    ASSERT_TRUE (peer.waitFor ("ready_for_login~0~0~0"));
+    ASSERT_TRUE (peer.sendText ("record_start"));
+
+    // The state change travels over the bus: ask until the refusal shows.
+    EXPECT_TRUE (test::runUntil ([&]
+    {
+        host.signal (SIGTERM);
+        return peer.waitFor ("recording_in_progress", 200);
+    }, 10000)) << host.output();
+    EXPECT_TRUE (host.isRunning());
+
+    ASSERT_TRUE (peer.sendText ("record_end"));
+    EXPECT_TRUE (test::runUntil ([&]
+    {
+        host.signal (SIGTERM);
+        return host.waitForExit (200) == 0;
+    }, 10000)) << host.output();
+    EXPECT_TRUE (peer.waitFor ("disconnect"));
+}
+
 TEST_F (SonvellaDawProgramTest, QuitApplicationFromThePlugInEndsTheProgram)
 {
     test::ProgramRunner host;

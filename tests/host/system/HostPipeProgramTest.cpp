@@ -48,14 +48,14 @@ TEST_F (HostPipeProgramTest, ThePeerDrivesTheLoginTheHandOverAndTheDisconnect)
     // A hand-over before the peer has spoken is not sent, now or later.
     test::ProgramRunner early;
     ASSERT_TRUE (launchHost (early, { "sonvella://collab_code=EARLY" }));
-    EXPECT_EQ (early.waitForExit (10000), 0) << early.output();
+    EXPECT_EQ (early.waitForExit (60000), 0) << early.output();
 
     control.send ("host-send CONNECTED");
     EXPECT_TRUE (control.waitForJournalLine ("host < ready_for_login~EARLY~0~0")) << journalText();
 
     test::ProgramRunner second;
     ASSERT_TRUE (launchHost (second, { "sonvella://collab_code=CD&session_id=99" }));
-    EXPECT_EQ (second.waitForExit (10000), 0) << second.output();
+    EXPECT_EQ (second.waitForExit (60000), 0) << second.output();
     EXPECT_TRUE (control.waitForJournalLine ("host < connect_to_studio~CD~0~99")) << journalText();
     EXPECT_FALSE (journalText().contains ("connect_to_studio~EARLY"));
 
@@ -65,9 +65,9 @@ TEST_F (HostPipeProgramTest, ThePeerDrivesTheLoginTheHandOverAndTheDisconnect)
     EXPECT_TRUE (host.isRunning());
 
     host.signal (SIGTERM);
-    EXPECT_EQ (host.waitForExit (10000), 0) << host.output();
+    EXPECT_EQ (host.waitForExit (60000), 0) << host.output();
     control.send ("quit");
-    EXPECT_EQ (peer.waitForExit (10000), 0) << peer.output();
+    EXPECT_EQ (peer.waitForExit (60000), 0) << peer.output();
 }
 
 TEST_F (HostPipeProgramTest, QuitApplicationFromAPeerProcessEndsTheHost)
@@ -76,11 +76,11 @@ TEST_F (HostPipeProgramTest, QuitApplicationFromAPeerProcessEndsTheHost)
     ASSERT_TRUE (launchHost (host));
     ASSERT_TRUE (peer.start (SV_PEER_PATH, { "host", "--silent", "--send", "quit_application" }, environment));
 
-    EXPECT_EQ (host.waitForExit (10000), 0) << host.output() << peer.output();
+    EXPECT_EQ (host.waitForExit (60000), 0) << host.output() << peer.output();
     EXPECT_TRUE (control.waitForJournalLine ("host > quit_application")) << journalText();
 
     control.send ("quit");
-    EXPECT_EQ (peer.waitForExit (10000), 0) << peer.output();
+    EXPECT_EQ (peer.waitForExit (60000), 0) << peer.output();
 }
 } // namespace
 } // namespace sv

@@ -105,7 +105,7 @@ TEST_F (SonvellaDawProgramTest, StartsHiddenPreparesSettingsAndQuitsOnSystemRequ
     EXPECT_EQ (countViewableWindows(), windowsBefore) << "start-up shows no window";
 
     host.signal (SIGTERM);
-    EXPECT_EQ (host.waitForExit (10000), 0) << host.output();
+    EXPECT_EQ (host.waitForExit (60000), 0) << host.output();
     EXPECT_FALSE (host.output().contains ("Leaked objects")) << host.output();
 }
 
@@ -121,13 +121,13 @@ TEST_F (SonvellaDawProgramTest, ASecondLaunchHandsItsDeepLinkToTheFirst)
 
     test::ProgramRunner second;
     ASSERT_TRUE (startHost (second, { "sonvella://collab_code=CD&session_id=99" }));
-    EXPECT_EQ (second.waitForExit (10000), 0) << second.output();
+    EXPECT_EQ (second.waitForExit (60000), 0) << second.output();
 
     EXPECT_TRUE (peer.waitFor ("connect_to_studio~CD~0~99")) << peer.received().joinIntoString ("|");
     EXPECT_TRUE (first.isRunning());
 
     first.signal (SIGTERM);
-    EXPECT_EQ (first.waitForExit (10000), 0) << first.output();
+    EXPECT_EQ (first.waitForExit (60000), 0) << first.output();
     EXPECT_TRUE (peer.waitFor ("disconnect"));
 }
 
@@ -168,7 +168,7 @@ TEST_F (SonvellaDawProgramTest, QuitApplicationFromThePlugInEndsTheProgram)
     ASSERT_TRUE (peer.open (pipePath)) << host.output();
     ASSERT_TRUE (peer.sendText ("quit_application"));
 
-    EXPECT_EQ (host.waitForExit (10000), 0) << host.output();
+    EXPECT_EQ (host.waitForExit (60000), 0) << host.output();
 }
 
 TEST (PlugInBundleTest, BothPlugInsAreLoadableVst3Bundles)

@@ -3,6 +3,7 @@
 #include "host/app/HostServices.h"
 #include "host/app/MainWindow.h"
 #include "host/audio/AudioManager.h"
+#include "host/audio/LateRelease.h"
 #include "host/pipe/DeepLink.h"
 #include "host/pipe/SvProcessConnection.h"
 #include "toolkit/config/SettingsStore.h"
@@ -37,6 +38,7 @@ void SonvellaDawApplication::initialise (const juce::String& commandLine)
         });
     });
 
+    ProcessWide<LateRelease>::create();
     initialiseServices();
     parseDeepLink (commandLine);
 
@@ -57,6 +59,9 @@ void SonvellaDawApplication::shutdown()
         mainWindow->setLookAndFeel (nullptr);
 
     mainWindow.reset();
+
+    // The message loop has ended: what waits for deletion goes now.
+    ProcessWide<LateRelease>::destroy();
 
     // Written now rather than at static destruction, after JUCE has gone.
     settingsStore().closeFiles();

@@ -1,5 +1,7 @@
 #include "host/audio/AudioManager.h"
 
+#include "host/audio/LateRelease.h"
+
 #include "host/app/HostServices.h"
 #include "host/pipe/SvProcessConnection.h"
 #include "platform/Platform.h"
@@ -265,8 +267,8 @@ void AudioManager::unloadPlugin()
     deviceManager.removeAudioCallback (&audioCallback);
 
     graph->releaseResources();
-    graph->clear();
     graph->reset();
+    LateRelease::release (std::move (graph));
     graph = std::make_unique<juce::AudioProcessorGraph>();
 
     audioInNode = audioOutNode = midiInNode = midiOutNode = nullptr;

@@ -41,6 +41,14 @@ int countViewableWindows()
     return viewable;
 }
 
+int countOf (const juce::StringArray& lines, const juce::String& line)
+{
+    int count = 0;
+    for (const auto& l : lines)
+        count += l == line ? 1 : 0;
+    return count;
+}
+
 class SonvellaDawProgramTest : public ::testing::Test
 {
 protected:
@@ -138,24 +146,24 @@ TEST_F (SonvellaDawProgramTest, ASystemQuitIsRefusedWhileRecording)
 
     test::TestPipePeer peer;
     ASSERT_TRUE (peer.open (pipePath)) << host.output();
-    ASSERT_TRUE (peer.sendText ("connected"));
-    ASSERT_TRUE (peer.waitFor ("ready_for_login~0~0~0"));
-    ASSERT_TRUE (peer.sendText ("record_start"));
 
-    // The state change travels over the bus: ask until the refusal shows.
-    EXPECT_TRUE (test::runUntil ([&]
+    // Each command is followed by "connected": once its answer is back, the
+    // command before it has been handled and its bus message posted ahead of
+    // anything the quit request posts.
+    const auto sendAndSettle = [&] (const juce::String& command, int answers)
     {
-        host.signal (SIGTERM);
-        return peer.waitFor ("recording_in_progress", 200);
-    }, 10000)) << host.output();
+        return peer.sendText (command) && peer.sendText ("connected")
+            && test::runUntil ([&] { return countOf (peer.received(), "ready_for_login~0~0~0") >= answers; }, 10000);
+    };
+
+    ASSERT_TRUE (sendAndSettle ("record_start", 1));
+    host.signal (SIGTERM);
+    EXPECT_TRUE (peer.waitFor ("recording_in_progress", 10000)) << host.output();
     EXPECT_TRUE (host.isRunning());
 
-    ASSERT_TRUE (peer.sendText ("record_end"));
-    EXPECT_TRUE (test::runUntil ([&]
-    {
-        host.signal (SIGTERM);
-        return host.waitForExit (200) == 0;
-    }, 10000)) << host.output();
+    ASSERT_TRUE (sendAndSettle ("record_end", 2));
+    host.signal (SIGTERM);
+    EXPECT_EQ (host.waitForExit (60000), 0) << host.output();
     EXPECT_TRUE (peer.waitFor ("disconnect"));
 }
 

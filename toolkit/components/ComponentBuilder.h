@@ -42,7 +42,7 @@ public:
     /** The icon under the exact name (owned here), or null. */
     juce::DrawableComposite* getDrawable (const juce::String& name) const;
 
-    /** Reads the common keys into the spec, builds nested components, records
+    /** Reads the common keys into the ComponentSpec, builds nested components, records
         the anchors with the view and places the component. */
     void parseCommonProperties (ComponentSpec& spec, juce::Component* component, ViewComponent* view, juce::DynamicObject::Ptr object);
 

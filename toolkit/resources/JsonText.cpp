@@ -4,16 +4,13 @@ namespace sv
 {
 namespace
 {
-bool nestsTooDeep (const juce::String& text)
+/** Follows the string literals of a JSON text, character by character.
+    JUCE takes both '"' and '\'' as string quotes, with backslash escapes. */
+struct QuoteTracker
 {
-    auto depth = 0;
-    juce::juce_wchar quote = 0; // JUCE takes '"' and '\'' as string quotes
-    auto escaped = false;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    /** True when c belongs to a string literal, its quotes included. */
+    bool isQuoted (juce::juce_wchar c) noexcept
     {
-        const auto c = *p;
-
         if (quote != 0)
         {
             if (escaped)
@@ -23,12 +20,35 @@ bool nestsTooDeep (const juce::String& text)
             else if (c == quote)
                 quote = 0;
 
-            continue;
+            return true;
         }
 
         if (c == '"' || c == '\'')
+        {
             quote = c;
-        else if (c == '{' || c == '[')
+            return true;
+        }
+
+        return false;
+    }
+
+    juce::juce_wchar quote = 0;
+    bool escaped = false;
+};
+
+bool nestsTooDeep (const juce::String& text)
+{
+    auto depth = 0;
+    QuoteTracker quotes;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (quotes.isQuoted (c))
+            continue;
+
+        if (c == '{' || c == '[')
         {
             if (++depth > maxJsonNesting)
                 return true;
@@ -47,8 +67,7 @@ juce::String boundExponents (const juce::String& text, bool skipQuoted)
 
     // Character ranges of the exponent digits to replace; most texts have none.
     juce::Array<juce::Range<int>> overlong;
-    juce::juce_wchar quote = 0;
-    auto escaped = false;
+    QuoteTracker quotes;
     juce::juce_wchar previous = 0;
     auto index = 0;
 
@@ -56,20 +75,9 @@ juce::String boundExponents (const juce::String& text, bool skipQuoted)
     {
         const auto c = p.getAndAdvance();
 
-        if (skipQuoted && quote != 0)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == quote)
-                quote = 0;
-        }
-        else if (skipQuoted && (c == '"' || c == '\''))
-        {
-            quote = c;
-        }
-        else if ((c == 'e' || c == 'E') && (juce::CharacterFunctions::isDigit (previous) || previous == '.'))
+        const auto quoted = skipQuoted && quotes.isQuoted (c);
+
+        if (! quoted && (c == 'e' || c == 'E') && (juce::CharacterFunctions::isDigit (previous) || previous == '.'))
         {
             auto digitsStart = index + 1;
             auto rest = p;

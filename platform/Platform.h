@@ -41,6 +41,17 @@ bool replaceBundle (const std::string& source, const std::string& target);
     builds are published as a zip archive of the bundle. */
 bool pluginBuildIsBundleFolder();
 
+/** Suffix of the detached signature object published beside downloaded
+    code ("<key><suffix>"), or "" where the signature is part of the file
+    itself (Windows: Authenticode). */
+const char* codeSignatureSuffix();
+
+/** True when the file at path is code signed by the publisher this build
+    trusts. Windows asks the system's trust verification and ignores
+    signaturePath; Linux checks the detached Ed25519 signature at
+    signaturePath against the public key compiled into the build. */
+bool isTrustedCode (const std::string& path, const std::string& signaturePath);
+
 /** File name of the standalone host program in its install folder. */
 std::string hostProgramFileName();
 

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth x11-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip
+  libssl-dev openssl
 )
 
 missing=()

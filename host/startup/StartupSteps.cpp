@@ -2,6 +2,7 @@
 
 #include "host/app/HostServices.h"
 #include "host/startup/PluginArchive.h"
+#include "host/startup/SignedDownload.h"
 #include "host/startup/VersionCheck.h"
 #include "host/views/MainView.h"
 #include "platform/Platform.h"
@@ -161,11 +162,10 @@ void downloadInstaller()
     request.bucket = SV_RELEASE_BUCKET;
     request.key = "standalone/" + remoteStandaloneVersion + "/pc/SonvellaStandalone-setup.exe";
     request.fileName = separator() + "SonvellaStandalone-setup.exe";
-    request.onSuccess = [] (const juce::File&) { EventBus::send ("download_standlaone_end"); };
     request.onFailure = [] (const juce::File&) {};
 
     EventBus::send ("download_standalone_start");
-    DownloadManager::download (std::move (request));
+    downloadSignedCode (std::move (request), [] (const juce::File&) { EventBus::send ("download_standlaone_end"); });
 }
 
 void downloadLibrary (MainView& view)
@@ -181,7 +181,10 @@ void downloadLibrary (MainView& view)
     request.bucket = SV_RELEASE_BUCKET;
     request.key = "plugin/" + view.pluginVersion + "/pc/SonvellaLib.vst3";
     request.fileName = separator() + (archived ? "SonvellaLib.vst3.zip" : "SonvellaLib.vst3");
-    request.onSuccess = [archived, bundle] (const juce::File& file)
+    request.onFailure = [] (const juce::File&) {};
+
+    EventBus::send ("download_start");
+    downloadSignedCode (std::move (request), [archived, bundle] (const juce::File& file)
     {
         if (archived)
         {
@@ -198,10 +201,6 @@ void downloadLibrary (MainView& view)
 
         EventBus::send ("download_end");
         EventBus::send ("load_sonvella");
-    };
-    request.onFailure = [] (const juce::File&) {};
-
-    EventBus::send ("download_start");
-    DownloadManager::download (std::move (request));
+    });
 }
 } // namespace sv

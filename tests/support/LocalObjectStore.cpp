@@ -69,6 +69,33 @@ juce::File LocalObjectStore::put (const juce::String& bucket, const juce::String
     return put (bucket, key, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
 }
 
+juce::File LocalObjectStore::putSigned (const juce::String& bucket, const juce::String& key, const juce::MemoryBlock& data)
+{
+    return putSigned (bucket, key, data, CodeSigner::publisher());
+}
+
+juce::File LocalObjectStore::putSigned (const juce::String& bucket, const juce::String& key, const juce::MemoryBlock& data,
+                                        const CodeSigner& signer)
+{
+    put (bucket, key + ".sig", signer.sign (data));
+    return put (bucket, key, data);
+}
+
+bool LocalObjectStore::publishBuiltPlugIn()
+{
+    const juce::String key = "plugin/" SV_PUBLISHED_PLUGIN_VERSION "/pc/SonvellaLib.vst3";
+    const auto published = juce::File (SV_PUBLISHED_STORE).getChildFile (SV_RELEASE_BUCKET);
+    juce::MemoryBlock archive, signature;
+
+    if (! published.getChildFile (key).loadFileAsData (archive)
+        || ! published.getChildFile (key + ".sig").loadFileAsData (signature))
+        return false;
+
+    put (SV_RELEASE_BUCKET, key, archive);
+    put (SV_RELEASE_BUCKET, key + ".sig", signature);
+    return true;
+}
+
 void LocalObjectStore::setBehaviour (const juce::String& bucket, const juce::String& key, const juce::String& behaviour)
 {
     folder.getChildFile (bucket).getChildFile (key + ".behaviour").replaceWithText (behaviour);

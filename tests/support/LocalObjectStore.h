@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/CodeSigner.h"
 #include "tests/support/ProgramRunner.h"
 
 #include <juce_core/juce_core.h>
@@ -29,6 +30,17 @@ public:
     /** Publishes an object (bytes or text). */
     juce::File put (const juce::String& bucket, const juce::String& key, const juce::MemoryBlock& data);
     juce::File put (const juce::String& bucket, const juce::String& key, const juce::String& text);
+
+    /** Publishes a build with its detached signature ("<key>.sig"), made by
+        the publisher's key unless another signer is given. */
+    juce::File putSigned (const juce::String& bucket, const juce::String& key, const juce::MemoryBlock& data);
+    juce::File putSigned (const juce::String& bucket, const juce::String& key, const juce::MemoryBlock& data,
+                          const CodeSigner& signer);
+
+    /** Publishes the stand-in plug-in as the build published it (the archive
+        of its bundle and its signature) under SV_PUBLISHED_PLUGIN_VERSION;
+        false when the build's store lacks it. */
+    bool publishBuiltPlugIn();
 
     /** Makes an object's delivery fail: "truncate" or "stall". */
     void setBehaviour (const juce::String& bucket, const juce::String& key, const juce::String& behaviour);

@@ -149,10 +149,7 @@ protected:
 
         store.put (SV_CONFIG_BUCKET, "startup_config.json",
                    "{\"sonvella-standalone-version\": \"3.0.15\", \"sonvella-plugin-version\": \"" SV_PUBLISHED_PLUGIN_VERSION "\"}");
-        const juce::String key = "plugin/" SV_PUBLISHED_PLUGIN_VERSION "/pc/SonvellaLib.vst3";
-        juce::MemoryBlock archive;
-        ASSERT_TRUE (juce::File (SV_PUBLISHED_STORE).getChildFile (SV_RELEASE_BUCKET).getChildFile (key).loadFileAsData (archive));
-        store.put (SV_RELEASE_BUCKET, key, archive);
+        ASSERT_TRUE (store.publishBuiltPlugIn());
         ASSERT_TRUE (store.start());
         environment.set ("SONVELLA_OBJECT_STORE", store.address());
     }

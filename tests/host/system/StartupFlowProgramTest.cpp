@@ -49,15 +49,6 @@ protected:
                    "{\"sonvella-standalone-version\": \"" + standaloneVersion + "\", \"sonvella-plugin-version\": \"" + pluginVersion + "\"}");
     }
 
-    /** The stand-in plug-in as the build published it (an archive of its bundle). */
-    void publishPlugIn()
-    {
-        const juce::String key = "plugin/" SV_PUBLISHED_PLUGIN_VERSION "/pc/SonvellaLib.vst3";
-        juce::MemoryBlock archive;
-        ASSERT_TRUE (juce::File (SV_PUBLISHED_STORE).getChildFile (SV_RELEASE_BUCKET).getChildFile (key).loadFileAsData (archive));
-        store.put (SV_RELEASE_BUCKET, key, archive);
-    }
-
     /** A copy of the built plug-in under another bundle name, as a newer build would arrive. */
     juce::File installBuild (const juce::String& name, const juce::String& marker)
     {
@@ -113,6 +104,7 @@ protected:
         return found.size() == 1 && found[0]->name == "SonvellaLib";
     }
 
+    const juce::MemoryBlock installer316 { "installer 3.0.16", 16 };
     test::LocalObjectStore store;
     test::ProgramRunner host;
     juce::StringPairArray environment;
@@ -122,7 +114,7 @@ protected:
 TEST_F (StartupFlowProgramTest, ANewerHostVersionDownloadsItsInstaller)
 {
     publishConfiguration ("3.0.16", "1.0.0");
-    store.put (SV_RELEASE_BUCKET, "standalone/3.0.16/pc/SonvellaStandalone-setup.exe", juce::String ("installer 3.0.16"));
+    store.putSigned (SV_RELEASE_BUCKET, "standalone/3.0.16/pc/SonvellaStandalone-setup.exe", installer316);
     ASSERT_TRUE (startHost());
 
     EXPECT_EQ (waitForMessage ("download_standlaone_end"), "download_new_standalone|download_standalone_start|download_standlaone_end")
@@ -158,7 +150,7 @@ TEST_F (StartupFlowProgramTest, AWaitingNewerPlugInIsSwappedInFirst)
 TEST_F (StartupFlowProgramTest, AMissingPlugInIsDownloadedAndInstalled)
 {
     publishConfiguration ("3.0.15", SV_PUBLISHED_PLUGIN_VERSION);
-    publishPlugIn();
+    ASSERT_TRUE (store.publishBuiltPlugIn());
     ASSERT_TRUE (startHost());
 
     // A sanitized debug build of the plug-in is large: give its transfer and unpacking time.
@@ -175,7 +167,7 @@ TEST_F (StartupFlowProgramTest, AMissingPlugInIsDownloadedAndInstalled)
 TEST_F (StartupFlowProgramTest, ABadPlugInArchiveInstallsNothing)
 {
     publishConfiguration ("3.0.15", "6.6.6");
-    store.put (SV_RELEASE_BUCKET, "plugin/6.6.6/pc/SonvellaLib.vst3", juce::String ("<Error>not an archive</Error>"));
+    store.putSigned (SV_RELEASE_BUCKET, "plugin/6.6.6/pc/SonvellaLib.vst3", juce::MemoryBlock ("<Error>not an archive</Error>", 28));
     ASSERT_TRUE (startHost());
 
     EXPECT_TRUE (waitForMessage ("download_start").endsWith ("download_sonvella|download_start"));
@@ -184,6 +176,39 @@ TEST_F (StartupFlowProgramTest, ABadPlugInArchiveInstallsNothing)
     EXPECT_FALSE (busMessages().contains ("download_end"));
     EXPECT_FALSE (install.getChildFile ("SonvellaLib.vst3").exists());
     EXPECT_FALSE (install.getChildFile ("SonvellaLib.vst3.unpacking").exists());
+    EXPECT_TRUE (host.isRunning()) << "the host stays on the Initial view";
+}
+
+TEST_F (StartupFlowProgramTest, AnInstallerThatFailsItsSignatureCheckIsDeletedAndNotOpened)
+{
+    publishConfiguration ("3.0.16", "1.0.0");
+    store.putSigned (SV_RELEASE_BUCKET, "standalone/3.0.16/pc/SonvellaStandalone-setup.exe", installer316,
+                     test::CodeSigner::stranger());
+    ASSERT_TRUE (startHost());
+
+    EXPECT_TRUE (waitForMessage ("download_standalone_start").endsWith ("download_standalone_start"));
+    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains ("is not signed by a trusted publisher"); }, 30000))
+        << host.output();
+
+    EXPECT_FALSE (busMessages().contains ("download_standlaone_end"));
+    EXPECT_FALSE (install.getChildFile ("SonvellaStandalone-setup.exe").exists());
+    EXPECT_FALSE (install.getChildFile ("SonvellaStandalone-setup.exe.sig").exists());
+    EXPECT_FALSE (openLog.exists()) << openLog.loadFileAsString();
+    EXPECT_TRUE (host.isRunning()) << "the host stays on the Initial view";
+}
+
+TEST_F (StartupFlowProgramTest, APlugInWithoutSignatureIsNotInstalled)
+{
+    publishConfiguration ("3.0.15", SV_PUBLISHED_PLUGIN_VERSION);
+    ASSERT_TRUE (store.publishBuiltPlugIn());
+    store.root().getChildFile (SV_RELEASE_BUCKET).getChildFile ("plugin/" SV_PUBLISHED_PLUGIN_VERSION "/pc/SonvellaLib.vst3.sig").deleteFile();
+    ASSERT_TRUE (startHost());
+
+    EXPECT_TRUE (waitForMessage ("download_start").endsWith ("download_sonvella|download_start"));
+    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains ("signature of"); }, 240000)) << host.output();
+
+    EXPECT_FALSE (busMessages().contains ("download_end"));
+    EXPECT_FALSE (install.getChildFile ("SonvellaLib.vst3").exists());
     EXPECT_TRUE (host.isRunning()) << "the host stays on the Initial view";
 }
 

@@ -5,6 +5,7 @@
 #include "host/pipe/SvProcessConnection.h"
 #include "host/startup/BusLog.h"
 #include "host/startup/StartupSteps.h"
+#include "host/views/HostViews.h"
 #include "platform/Platform.h"
 
 #include <HostResources.h>
@@ -89,6 +90,7 @@ void initialiseInterface (juce::Component* mainContent)
     if (auto* views = ProcessWide<ViewManager>::get())
     {
         useFadingWindows (*views);
+        views->setCreateViewHook (createView);
         views->loadAllViews();
     }
 

@@ -111,7 +111,7 @@ protected:
     juce::File install, busLog, openLog;
 };
 
-TEST_F (StartupFlowProgramTest, ANewerHostVersionDownloadsItsInstaller)
+TEST_F (StartupFlowProgramTest, ANewerHostVersionDownloadsAndOpensItsInstallerThenQuits)
 {
     publishConfiguration ("3.0.16", "1.0.0");
     store.putSigned (SV_RELEASE_BUCKET, "standalone/3.0.16/pc/SonvellaStandalone-setup.exe", installer316);
@@ -119,8 +119,16 @@ TEST_F (StartupFlowProgramTest, ANewerHostVersionDownloadsItsInstaller)
 
     EXPECT_EQ (waitForMessage ("download_standlaone_end"), "download_new_standalone|download_standalone_start|download_standlaone_end")
         << host.output();
-    EXPECT_EQ (install.getChildFile ("SonvellaStandalone-setup.exe").loadFileAsString(), "installer 3.0.16");
+    const auto installer = install.getChildFile ("SonvellaStandalone-setup.exe");
+    EXPECT_EQ (installer.loadFileAsString(), "installer 3.0.16");
     EXPECT_FALSE (install.getChildFile ("SonvellaLib.vst3").exists()) << "no plug-in is fetched on this road";
+
+    // The host leaves by itself once the installer is opened.
+    EXPECT_EQ (host.waitForExit (60000), 0) << host.output();
+    juce::StringArray opened;
+    openLog.readLines (opened);
+    opened.removeEmptyStrings();
+    EXPECT_EQ (opened, juce::StringArray (installer.getFullPathName())) << host.output();
 }
 
 TEST_F (StartupFlowProgramTest, AnInstalledPlugInIsLoadedWithoutDownloads)

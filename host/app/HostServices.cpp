@@ -9,6 +9,8 @@
 #include "platform/Platform.h"
 
 #include <HostResources.h>
+
+#include <cstdio>
 #include "toolkit/animation/AnimationManager.h"
 #include "toolkit/components/ComponentBuilder.h"
 #include "toolkit/config/ConfigStore.h"
@@ -150,7 +152,24 @@ juce::String getInstallFolder()
 
 void launchInstaller()
 {
-    platform::openWithShell ((getInstallFolder() + "SonvellaStandalone-setup.exe").toStdString());
-    juce::JUCEApplicationBase::quit();
+    const auto installer = getInstallFolder() + "SonvellaStandalone-setup.exe";
+
+    if (platform::openWithShell (installer.toStdString()))
+    {
+        juce::JUCEApplicationBase::quit();
+        return;
+    }
+
+    // Quitting now would leave the user with neither program: say where the
+    // installer is, then quit.
+    std::fprintf (stderr, "Sonvella: the installer %s could not be started\n", installer.toRawUTF8());
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Sonvella",
+                                            "The update was downloaded but could not be started. "
+                                            "Please run it yourself:\n" + installer,
+                                            "OK", nullptr,
+                                            juce::ModalCallbackFunction::create ([] (int)
+                                            {
+                                                juce::JUCEApplicationBase::quit();
+                                            }));
 }
 } // namespace sv

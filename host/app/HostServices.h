@@ -30,7 +30,8 @@ bool servicesExist() noexcept;
     with the path separator, so file names are appended by plain text. */
 juce::String getInstallFolder();
 
-/** Opens the downloaded installer and quits. */
+/** Opens the downloaded installer and quits; when it cannot be opened the
+    user is told where it is first. */
 void launchInstaller();
 
 /** Registers the host's named actions. */

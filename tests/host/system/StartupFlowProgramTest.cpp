@@ -131,6 +131,18 @@ TEST_F (StartupFlowProgramTest, ANewerHostVersionDownloadsAndOpensItsInstallerTh
     EXPECT_EQ (opened, juce::StringArray (installer.getFullPathName())) << host.output();
 }
 
+TEST_F (StartupFlowProgramTest, AnInstallerThatCannotBeOpenedIsReportedBeforeTheHostQuits)
+{
+    publishConfiguration ("3.0.16", "1.0.0");
+    store.putSigned (SV_RELEASE_BUCKET, "standalone/3.0.16/pc/SonvellaStandalone-setup.exe", installer316);
+    environment.set ("SONVELLA_OPEN_LOG", openLog.getChildFile ("no-such-folder/opened.txt").getFullPathName());
+    ASSERT_TRUE (startHost());
+
+    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains ("could not be started"); }, 60000)) << host.output();
+    EXPECT_TRUE (host.isRunning()) << "the user is told before the host goes";
+    EXPECT_TRUE (install.getChildFile ("SonvellaStandalone-setup.exe").existsAsFile());
+}
+
 TEST_F (StartupFlowProgramTest, AnInstalledPlugInIsLoadedWithoutDownloads)
 {
     publishConfiguration ("3.0.15", "1.0.0");

@@ -163,13 +163,23 @@ void launchInstaller()
     // Quitting now would leave the user with neither program: say where the
     // installer is, then quit.
     std::fprintf (stderr, "Sonvella: the installer %s could not be started\n", installer.toRawUTF8());
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Sonvella",
-                                            "The update was downloaded but could not be started. "
-                                            "Please run it yourself:\n" + installer,
-                                            "OK", nullptr,
-                                            juce::ModalCallbackFunction::create ([] (int)
-                                            {
-                                                juce::JUCEApplicationBase::quit();
-                                            }));
+    showWarning ("The update was downloaded but could not be started. Please run it yourself:\n" + installer,
+                 [] { juce::JUCEApplicationBase::quit(); });
+}
+
+void showWarning (const juce::String& message, std::function<void()> afterOk)
+{
+    juce::MessageManager::callAsync ([message, afterOk = std::move (afterOk)]
+    {
+        if (! servicesExist())
+            return;
+
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Sonvella", message, "OK", nullptr,
+                                                juce::ModalCallbackFunction::create ([afterOk] (int)
+                                                {
+                                                    if (afterOk != nullptr)
+                                                        afterOk();
+                                                }));
+    });
 }
 } // namespace sv

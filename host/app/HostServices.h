@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace sv
 {
 /** The key under which the deep-link values are stored. */
@@ -33,6 +35,10 @@ juce::String getInstallFolder();
 /** Opens the downloaded installer and quits; when it cannot be opened the
     user is told where it is first. */
 void launchInstaller();
+
+/** Shows a warning box to the user from any thread (not once the services
+    are released); afterOk runs on the message thread when it is closed. */
+void showWarning (const juce::String& message, std::function<void()> afterOk = {});
 
 /** Registers the host's named actions. */
 void registerHostActions();

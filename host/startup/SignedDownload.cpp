@@ -14,15 +14,8 @@ void reportUntrusted (const juce::File& file)
     std::fprintf (stderr, "Sonvella: %s is not signed by a trusted publisher and was deleted\n",
                   file.getFullPathName().toRawUTF8());
 
-    juce::MessageManager::callAsync ([name = file.getFileName()]
-    {
-        if (! servicesExist())
-            return;
-
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Sonvella",
-                                                "The downloaded file \"" + name + "\" could not be verified and was not used. "
-                                                "Please start Sonvella again later.");
-    });
+    showWarning ("The downloaded file \"" + file.getFileName() + "\" could not be verified and was not used. "
+                 "Please start Sonvella again later.");
 }
 } // namespace
 

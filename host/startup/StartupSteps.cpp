@@ -46,21 +46,13 @@ void reportMissingConfiguration (const juce::String& reason)
 
     std::fprintf (stderr, "Sonvella: the startup configuration could not be read (%s)\n", reason.toRawUTF8());
 
-    juce::MessageManager::callAsync ([]
-    {
-        if (! servicesExist())
-            return;
-
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Sonvella",
-                                                "Sonvella could not download its start-up configuration. "
-                                                "Please check your internet connection and start Sonvella again.",
-                                                "OK", nullptr,
-                                                juce::ModalCallbackFunction::create ([] (int)
-                                                {
-                                                    if (auto* app = juce::JUCEApplicationBase::getInstance())
-                                                        app->systemRequestedQuit();
-                                                }));
-    });
+    showWarning ("Sonvella could not download its start-up configuration. "
+                 "Please check your internet connection and start Sonvella again.",
+                 []
+                 {
+                     if (auto* app = juce::JUCEApplicationBase::getInstance())
+                         app->systemRequestedQuit();
+                 });
 }
 
 DownloadRequest configurationRequest (const juce::String& fileName)

@@ -69,11 +69,6 @@ juce::File LocalObjectStore::put (const juce::String& bucket, const juce::String
     return put (bucket, key, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
 }
 
-juce::File LocalObjectStore::putSigned (const juce::String& bucket, const juce::String& key, const juce::MemoryBlock& data)
-{
-    return putSigned (bucket, key, data, CodeSigner::publisher());
-}
-
 juce::File LocalObjectStore::putSigned (const juce::String& bucket, const juce::String& key, const juce::MemoryBlock& data,
                                         const CodeSigner& signer)
 {

@@ -33,9 +33,8 @@ public:
 
     /** Publishes a build with its detached signature ("<key>.sig"), made by
         the publisher's key unless another signer is given. */
-    juce::File putSigned (const juce::String& bucket, const juce::String& key, const juce::MemoryBlock& data);
     juce::File putSigned (const juce::String& bucket, const juce::String& key, const juce::MemoryBlock& data,
-                          const CodeSigner& signer);
+                          const CodeSigner& signer = CodeSigner::publisher());
 
     /** Publishes the stand-in plug-in as the build published it (the archive
         of its bundle and its signature) under SV_PUBLISHED_PLUGIN_VERSION;

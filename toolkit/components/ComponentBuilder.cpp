@@ -85,22 +85,10 @@ void ComponentBuilder::loadIconsFromFolder (const juce::File& folder)
 
 void ComponentBuilder::loadIconsFromEmbedded()
 {
-    const auto& set = getEmbeddedResources();
-
-    if (set.getNamedResource == nullptr || set.namedResourceList == nullptr)
-        return;
-
-    for (int i = 0; i < set.namedResourceListSize; ++i)
+    forEachEmbeddedResource ("svg", [this] (const juce::String& name, const char* data, int size)
     {
-        const juce::String name (set.namedResourceList[i]);
-
-        if (! hasResourceKind (name, "svg"))
-            continue;
-
-        auto size = 0;
-        const auto* data = set.getNamedResource (set.namedResourceList[i], size);
         storeIcon (resourceStem (name), data != nullptr ? juce::Drawable::createFromImageData (data, (size_t) size) : nullptr);
-    }
+    });
 }
 
 void ComponentBuilder::storeIcon (const juce::String& name, std::unique_ptr<juce::Drawable> drawable)

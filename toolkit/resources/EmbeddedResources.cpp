@@ -50,4 +50,25 @@ bool hasResourceKind (const juce::String& name, const juce::String& kind)
 {
     return resourceKind (name).equalsIgnoreCase (kind);
 }
+
+void forEachEmbeddedResource (const juce::String& kind,
+                              const std::function<void (const juce::String& name, const char* data, int size)>& visit)
+{
+    const auto set = installed;
+
+    if (set.getNamedResource == nullptr || set.namedResourceList == nullptr)
+        return;
+
+    for (int i = 0; i < set.namedResourceListSize; ++i)
+    {
+        const juce::String name (set.namedResourceList[i]);
+
+        if (! hasResourceKind (name, kind))
+            continue;
+
+        auto size = 0;
+        const auto* data = set.getNamedResource (set.namedResourceList[i], size);
+        visit (name, data, size);
+    }
+}
 } // namespace sv

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace sv
 {
 /** A deliverable's embedded resource set, as JUCE's binary-data generator
@@ -31,4 +33,10 @@ juce::String resourceStem (const juce::String& name);
 
 /** True when the name's kind is the given one, ignoring case. */
 bool hasResourceKind (const juce::String& name, const juce::String& kind);
+
+/** Calls visit, in list order, for every resource of the installed set whose
+    kind is the given one, with its name and bytes (null when the lookup has
+    none for it). */
+void forEachEmbeddedResource (const juce::String& kind,
+                              const std::function<void (const juce::String& name, const char* data, int size)>& visit);
 } // namespace sv

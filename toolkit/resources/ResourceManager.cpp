@@ -62,37 +62,24 @@ void ResourceManager::loadJsonFromFolder (const juce::File& folder)
 
 void ResourceManager::loadJsonFromEmbedded()
 {
-    const auto& set = getEmbeddedResources();
-
-    if (set.getNamedResource == nullptr || set.namedResourceList == nullptr)
-        return;
-
     juce::StringArray texts;
 
-    for (int i = 0; i < set.namedResourceListSize; ++i)
+    forEachEmbeddedResource ("json", [&texts] (const juce::String&, const char* data, int size)
     {
-        const juce::String name (set.namedResourceList[i]);
+        if (data == nullptr)
+            return;
 
-        if (! hasResourceKind (name, "json"))
-            continue;
+        // One character per byte, up to the first zero byte.
+        const auto end = std::find (data, data + size, '\0');
+        std::vector<juce::juce_wchar> characters;
+        characters.reserve ((size_t) (end - data) + 1);
 
-        auto size = 0;
+        for (auto* c = data; c != end; ++c)
+            characters.push_back ((juce::juce_wchar) (juce::uint8) *c);
 
-        if (const auto* data = set.getNamedResource (set.namedResourceList[i], size))
-        {
-            // One character per byte, up to the first zero byte.
-            const auto end = std::find (data, data + size, '\0');
-            std::vector<juce::juce_wchar> characters;
-            characters.reserve ((size_t) (end - data) + 1);
-
-            for (auto* c = data; c != end; ++c)
-                characters.push_back ((juce::juce_wchar) (juce::uint8) *c);
-
-            characters.push_back (0);
-            const juce::String text (juce::CharPointer_UTF32 (characters.data()));
-            texts.add (text);
-        }
-    }
+        characters.push_back (0);
+        texts.add (juce::String (juce::CharPointer_UTF32 (characters.data())));
+    });
 
     for (const auto& text : texts)
         addJsonDocument (parseJsonText (text));
@@ -122,23 +109,11 @@ void ResourceManager::loadFontsFromFolder (const juce::File& folder)
 
 void ResourceManager::loadFontsFromEmbedded()
 {
-    const auto& set = getEmbeddedResources();
-
-    if (set.getNamedResource == nullptr || set.namedResourceList == nullptr)
-        return;
-
-    for (int i = 0; i < set.namedResourceListSize; ++i)
+    forEachEmbeddedResource ("otf", [this] (const juce::String& name, const char* data, int size)
     {
-        const juce::String name (set.namedResourceList[i]);
-
-        if (! hasResourceKind (name, "otf"))
-            continue;
-
-        auto size = 0;
-
-        if (const auto* data = set.getNamedResource (set.namedResourceList[i], size))
+        if (data != nullptr)
             addFont (resourceStem (name), data, (size_t) size);
-    }
+    });
 }
 
 void ResourceManager::addFont (const juce::String& name, const void* data, size_t size)

@@ -1,6 +1,7 @@
 // The built host on a real audio device (a JACK dummy server of the test's
 // own), installing the stand-in plug-in from the local object store,
 // loading it, swapping it and unloading it at the end.
+#include "tests/host/system/HostHome.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/LocalObjectStore.h"
 #include "tests/support/ProgramRunner.h"
@@ -128,8 +129,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (jack.isRunning());
-        auto home = test::makeTempFolder ("home");
-        install = home.getChildFile (".config/Sonvella");
+        test::HostHome home;
+        install = home.settings;
         install.createDirectory();
 
         // The device as the user left it: the JACK server, whether or not
@@ -140,11 +141,9 @@ protected:
             "</PROPERTIES>\n");
 
         environment = jack.environment();
-        environment.set ("HOME", home.getFullPathName());
-        environment.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
-        environment.set ("SONVELLA_REGISTRY_FILE", home.getChildFile ("no-registry").getFullPathName());
-        environment.set ("SONVELLA_HOST_PIPE", home.getChildFile ("svStandalone").getFullPathName());
-        environment.set ("SONVELLA_OPEN_LOG", home.getChildFile ("opened.txt").getFullPathName());
+        home.setUp (environment);
+        environment.set ("SONVELLA_REGISTRY_FILE", home.folder.getChildFile ("no-registry").getFullPathName());
+        environment.set ("SONVELLA_OPEN_LOG", home.folder.getChildFile ("opened.txt").getFullPathName());
         environment.set ("SONVELLA_STANDIN_DIR", control.folder().getFullPathName());
 
         store.put (SV_CONFIG_BUCKET, "startup_config.json",

@@ -1,4 +1,5 @@
 // The built host and the console peer, each a real process, on a real pipe.
+#include "tests/host/system/HostHome.h"
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/StandInControl.h"
 #include "tests/support/TestEnvironment.h"
@@ -16,13 +17,9 @@ class HostPipeProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto home = test::makeTempFolder ("home");
-        home.getChildFile (".config").createDirectory();
-        pipePath = home.getChildFile ("svStandalone").getFullPathName();
-
-        environment.set ("HOME", home.getFullPathName());
-        environment.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
-        environment.set ("SONVELLA_HOST_PIPE", pipePath);
+        test::HostHome home;
+        home.setUp (environment);
+        pipePath = home.pipePath;
         environment.set ("SONVELLA_STANDIN_DIR", control.folder().getFullPathName());
     }
 

@@ -1,4 +1,5 @@
 // The built program, run as a real process under the test's X display.
+#include "tests/host/system/HostHome.h"
 #include "tests/support/LocalObjectStore.h"
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/TestEnvironment.h"
@@ -55,14 +56,10 @@ protected:
     void SetUp() override
     {
         // Each test gets its own settings folder, pipe and instance scope.
-        auto home = test::makeTempFolder ("home");
-        settings = home.getChildFile (".config/Sonvella");
-        settings.createDirectory();
-        pipePath = home.getChildFile ("svStandalone").getFullPathName();
-
-        environment.set ("HOME", home.getFullPathName());
-        environment.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
-        environment.set ("SONVELLA_HOST_PIPE", pipePath);
+        test::HostHome home;
+        home.setUp (environment);
+        settings = home.settings;
+        pipePath = home.pipePath;
 
         // The configuration download starts and never ends: the host stays
         // in its first state, windowless, for as long as these tests need.

@@ -1,5 +1,6 @@
 // The built host against the local object store, through each road of its
 // start-up: newer host, plug-in installed, newer plug-in waiting, no plug-in.
+#include "tests/host/system/HostHome.h"
 #include "tests/support/LocalObjectStore.h"
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/TestEnvironment.h"
@@ -18,16 +19,13 @@ class StartupFlowProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto home = test::makeTempFolder ("home");
-        install = home.getChildFile (".config/Sonvella"); // the install folder when no registry value names one
-        install.createDirectory();
-        busLog = home.getChildFile ("bus.txt");
-        openLog = home.getChildFile ("opened.txt");
+        test::HostHome home;
+        home.setUp (environment);
+        install = home.settings; // the install folder when no registry value names one
+        busLog = home.folder.getChildFile ("bus.txt");
+        openLog = home.folder.getChildFile ("opened.txt");
 
-        environment.set ("HOME", home.getFullPathName());
-        environment.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
-        environment.set ("SONVELLA_REGISTRY_FILE", home.getChildFile ("no-registry").getFullPathName());
-        environment.set ("SONVELLA_HOST_PIPE", home.getChildFile ("svStandalone").getFullPathName());
+        environment.set ("SONVELLA_REGISTRY_FILE", home.folder.getChildFile ("no-registry").getFullPathName());
         environment.set ("SONVELLA_BUS_LOG", busLog.getFullPathName());
         environment.set ("SONVELLA_OPEN_LOG", openLog.getFullPathName());
     }

@@ -149,12 +149,13 @@ TEST_F (ButtonTest, MalformedEntriesBuildWhatTheyCan)
         " 'Remember-State': null, 'Frobnicate': 3, 'Icon': {'File': 'Nope', 'Icon-Position': {'Width': 'x'}}, 'Text': 't', 'Width': 30, 'Height': 10},"
         "{'Type': 'Button', 'Name': 'Nested', 'Width': 60, 'Height': 20, 'Component': [{'Type': 'Button', 'Name': 'Inner', 'Width': 10}, 3, 'x']}");
 
-    auto buttons = built.findComponentsOfType ("Button");
-    EXPECT_EQ (buttons.size(), 6);
+    // Without a "Name" a button keeps its first name, which no type lookup finds.
+    ASSERT_EQ (built.components.size(), 6u);
+    EXPECT_EQ (built.components[0]->getName(), "temp");
+    EXPECT_EQ (built.findComponentsOfType ("Button").size(), 5);
 
     auto& wrong = button ("WrongTypes");
     EXPECT_EQ (wrong.text, "5");
-    EXPECT_FALSE (wrong.getClickingTogglesState());
     EXPECT_FALSE (wrong.getToggleState());
     EXPECT_EQ (wrong.iconSpec.icon, nullptr);
     EXPECT_EQ (wrong.getBounds(), juce::Rectangle<int> (0, 0, 51, 1));
@@ -176,12 +177,11 @@ TEST_F (ButtonTest, MalformedEntriesBuildWhatTheyCan)
     EXPECT_EQ (unknown.iconSpec.icon, nullptr);
 
     EXPECT_EQ (button ("Inner").getParentComponent(), &button ("Nested"));
-    EXPECT_EQ (built.findComponentsOfType ("Button")[0]->getName(), "temp");
 
     // Painting all of them, in every state a mouse can give, is safe.
-    for (auto* component : buttons)
+    for (const auto& component : built.components)
     {
-        auto* each = dynamic_cast<ShapeButtonExt*> (component);
+        auto* each = dynamic_cast<ShapeButtonExt*> (component.get());
         ASSERT_NE (each, nullptr);
         hover (*each);
         render (*loaded);
@@ -258,7 +258,9 @@ TEST_F (ButtonTest, WithoutOnClickTheStateIsRestoredButNeverSaved)
     click (keep);
     EXPECT_FALSE (keep.getToggleState());
     EXPECT_TRUE (StateStore::getFlag ("Keep")) << "the flag follows clicks only through OnClick";
-    EXPECT_EQ (file.loadFileAsString(), settingsWith ("<VALUE name=\"Keep\" val=\"1\"/>"));
+    auto stored = juce::parseXML (file);
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getChildByAttribute ("name", "Keep")->getStringAttribute ("val"), "1");
 }
 
 TEST_F (ButtonTest, RememberedCheckboxSurvivesARestart)

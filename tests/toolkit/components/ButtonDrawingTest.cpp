@@ -15,7 +15,22 @@ void apply (Mouse how, juce::Component& target)
         press (target);
 }
 
-// One button at (20, 20), 100 by 40, per case; a later load replaces the view.
+class ButtonDrawingTest : public ButtonTest
+{
+protected:
+    // A fresh run whose view holds one button "B" with the keys, the mouse applied.
+    void loadOne (const juce::String& keys, Mouse mouse)
+    {
+        TearDown();
+        SetUp();
+        loadButtons ("{'Type': 'Button', 'Name': 'B', " + keys + "}");
+        apply (mouse, button ("B"));
+    }
+};
+
+// 100 by 40 at (20, 20).
+const juce::String smallButton = "'X': 20, 'Y': 20, 'Width': 100, 'Height': 40";
+
 struct StateCase
 {
     const char* what;
@@ -24,7 +39,7 @@ struct StateCase
     juce::uint32 expected; // as drawn, before it is laid over the backdrop
 };
 
-TEST_F (ButtonTest, FillFollowsStateHoverPressAndEnablement)
+TEST_F (ButtonDrawingTest, FillFollowsStateHoverPressAndEnablement)
 {
     const StateCase cases[] = {
         { "off", "'Color': '#808080', 'FillButton': 'true'", Mouse::away, 0xFF6A6A6A },
@@ -47,17 +62,14 @@ TEST_F (ButtonTest, FillFollowsStateHoverPressAndEnablement)
 
     for (const auto& c : cases)
     {
-        TearDown();
-        SetUp();
-        loadButtons (juce::String ("{'Type': 'Button', 'Name': 'B', 'X': 20, 'Y': 20, 'Width': 100, 'Height': 40, ") + c.keys + "}");
-        apply (c.mouse, button ("B"));
+        loadOne (smallButton + ", " + c.keys, c.mouse);
 
         EXPECT_TRUE (coloursNear (pixelAt (70, 40), onBackdrop (juce::Colour (c.expected)))) << c.what;
         EXPECT_EQ (pixelAt (130, 40), backdrop) << c.what;
     }
 }
 
-TEST_F (ButtonTest, OutlineIsStrokedOnTheShapesEdge)
+TEST_F (ButtonDrawingTest, OutlineIsStrokedOnTheShapesEdge)
 {
     const StateCase cases[] = {
         { "off", "'DrawOutline': 1, 'Outline-Color': '#FF0000'", Mouse::away, 0xFFFF0000 },
@@ -70,10 +82,7 @@ TEST_F (ButtonTest, OutlineIsStrokedOnTheShapesEdge)
 
     for (const auto& c : cases)
     {
-        TearDown();
-        SetUp();
-        loadButtons (juce::String ("{'Type': 'Button', 'Name': 'B', 'X': 20, 'Y': 20, 'Width': 100, 'Height': 40, ") + c.keys + "}");
-        apply (c.mouse, button ("B"));
+        loadOne (smallButton + ", " + c.keys, c.mouse);
 
         // The 1-pixel stroke is centred on the shape's left edge: half of it covers column 20.
         const auto expected = juce::Colour (c.expected);
@@ -101,7 +110,7 @@ struct IconCase
     juce::uint32 expected;
 };
 
-TEST_F (ButtonTest, IconTakesTheStateColourAndTheToggledIconWhileOn)
+TEST_F (ButtonDrawingTest, IconTakesTheStateColourAndTheToggledIconWhileOn)
 {
     // In bounds 20 by 20 at (5, 10) of the button: the square fills them, the
     // half icon (half as wide, centred) leaves their left quarter empty.
@@ -119,18 +128,16 @@ TEST_F (ButtonTest, IconTakesTheStateColourAndTheToggledIconWhileOn)
 
     for (const auto& c : cases)
     {
-        TearDown();
-        SetUp();
-        loadButtons (juce::String ("{'Type': 'Button', 'Name': 'B', 'X': 20, 'Y': 20, 'Width': 100, 'Height': 40") + c.keys
-                     + ", 'Icon': {'File': 'Square', 'File-Toggled': '" + c.toggledIcon + "',"
-                     + " 'Icon-Position': {'X': 5, 'Y': 10, 'Width': 20, 'Height': 20}}}");
-        apply (c.mouse, button ("B"));
+        loadOne (smallButton + c.keys + ", 'Icon': {'File': 'Square', 'File-Toggled': '" + c.toggledIcon + "',"
+                 + " 'Icon-Position': {'X': 5, 'Y': 10, 'Width': 20, 'Height': 20}}", c.mouse);
 
         EXPECT_TRUE (coloursNear (pixelAt (27, 40), onBackdrop (juce::Colour (c.expected)))) << c.what;
         EXPECT_EQ (pixelAt (50, 40), backdrop) << c.what;
 
         if (juce::String (c.what) == "on draws the toggled icon")
+        {
             EXPECT_EQ (pixelAt (35, 40), juce::Colour (0xFF00FF00)) << c.what;
+        }
     }
 }
 
@@ -143,7 +150,7 @@ struct TextCase
     juce::uint32 expected;
 };
 
-TEST_F (ButtonTest, TextColourFollowsStateAndKeyOrder)
+TEST_F (ButtonDrawingTest, TextColourFollowsStateAndKeyOrder)
 {
     const TextCase cases[] = {
         { "off", "", Mouse::away, 0xFFD4D4D4 },
@@ -156,12 +163,8 @@ TEST_F (ButtonTest, TextColourFollowsStateAndKeyOrder)
 
     for (const auto& c : cases)
     {
-        TearDown();
-        SetUp();
         const juce::String keys (c.keys);
-        loadButtons ("{'Type': 'Button', 'Name': 'B', 'X': 20, 'Y': 100, 'Width': 200, 'Height': 60, 'Text': 'HH', 'Font-Height': 40"
-                     + (keys.isEmpty() ? juce::String() : ", " + keys) + "}");
-        apply (c.mouse, button ("B"));
+        loadOne ("'X': 20, 'Y': 100, 'Width': 200, 'Height': 60, 'Text': 'HH', 'Font-Height': 40" + (keys.isEmpty() ? juce::String() : ", " + keys), c.mouse);
 
         const juce::Rectangle<int> area (20, 100, 201, 61);
 
@@ -194,8 +197,8 @@ TEST_F (ButtonTest, CheckboxDrawsItsBoxCheckMarkAndTextBesideIt)
     loadButtons (entry + ", 'Default-State': 'On'}");
     auto& box = button ("Mono");
     EXPECT_TRUE (box.isCheckbox);
-    EXPECT_EQ (box.textJustification, (int) juce::Justification::left);
     EXPECT_EQ (pixelAt (22, 210), checkColour);
+    EXPECT_EQ (box.textJustification, (int) juce::Justification::left) << "set by the first paint of the text";
     EXPECT_EQ (pixelAt (30, 210), juce::Colour (0xFF000000)) << "the check mark fills the middle of the box";
     EXPECT_EQ (pixelAt (22, 202), checkColour);
     // While on, a checkbox keeps its font colour, darkened when not hovered.
@@ -225,7 +228,7 @@ TEST_F (ButtonTest, BusyButtonShowsOnlyTheSpinnerUntilHidden)
     recordAction ("ButtonTest.Busy");
 
     const juce::String entry = "{'Type': 'Button', 'Name': 'Go', 'X': 20, 'Y': 20, 'Width': 200, 'Height': 60, 'Text': 'HH',"
-                                'Font-Height': 40, 'Toggle-Text-Color': '#FFFFFF', 'Spinner-Color': '#00FF00', 'LoadingSpinner': true";
+                               " 'Font-Height': 40, 'Toggle-Text-Color': '#FFFFFF', 'Spinner-Color': '#00FF00', 'LoadingSpinner': true";
     loadButtons (entry + ", 'OnClick': 'ButtonTest.Busy'}");
     auto& busy = button ("Go");
 

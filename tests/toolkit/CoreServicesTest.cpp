@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace sv
 {
@@ -187,10 +190,36 @@ TEST (StateStoreWithoutServices, ReadsDefaultsAndIgnoresWrites)
     EXPECT_FALSE (StateStore::getFlag ("f"));
 }
 
-TEST (ActionRegistryTest, LooksUpThePartBeforeTheFirstTilde)
+// The registry lives as long as the process and these callbacks capture the
+// test's locals: each test puts back what it found under the names it used,
+// so no later lookup of those names reaches a finished test's stack.
+class ActionRegistryTest : public ::testing::Test
+{
+protected:
+    void registerAction (const juce::String& name, ActionRegistry::Action callback)
+    {
+        const auto seen = std::any_of (previous.begin(), previous.end(), [&] (const auto& entry) { return entry.first == name; });
+
+        if (! seen)
+            previous.emplace_back (name, ActionRegistry::getAction (name));
+
+        ActionRegistry::registerAction (name, std::move (callback));
+    }
+
+    void TearDown() override
+    {
+        for (auto& [name, callback] : previous)
+            ActionRegistry::registerAction (name, std::move (callback));
+    }
+
+private:
+    std::vector<std::pair<juce::String, ActionRegistry::Action>> previous;
+};
+
+TEST_F (ActionRegistryTest, LooksUpThePartBeforeTheFirstTilde)
 {
     int calls = 0;
-    ActionRegistry::registerAction ("OpenInstallFolder", [&] (void*) { ++calls; });
+    registerAction ("OpenInstallFolder", [&] (void*) { ++calls; });
 
     for (auto name : { "OpenInstallFolder", "OpenInstallFolder~", "OpenInstallFolder~x~y" })
     {
@@ -205,10 +234,10 @@ TEST (ActionRegistryTest, LooksUpThePartBeforeTheFirstTilde)
     EXPECT_FALSE (ActionRegistry::getAction ("~OpenInstallFolder"));
 }
 
-TEST (ActionRegistryTest, ALeadingTildeLooksUpTheEmptyName)
+TEST_F (ActionRegistryTest, ALeadingTildeLooksUpTheEmptyName)
 {
     bool called = false;
-    ActionRegistry::registerAction ("", [&] (void*) { called = true; });
+    registerAction ("", [&] (void*) { called = true; });
 
     auto action = ActionRegistry::getAction ("~anything");
     ASSERT_TRUE (action);
@@ -216,11 +245,11 @@ TEST (ActionRegistryTest, ALeadingTildeLooksUpTheEmptyName)
     EXPECT_TRUE (called);
 }
 
-TEST (ActionRegistryTest, ASecondRegistrationReplacesTheFirst)
+TEST_F (ActionRegistryTest, ASecondRegistrationReplacesTheFirst)
 {
     juce::String seen;
-    ActionRegistry::registerAction ("AudioSetupChange", [&] (void*) { seen = "first"; });
-    ActionRegistry::registerAction ("AudioSetupChange", [&] (void* arg) { seen = *static_cast<juce::String*> (arg); });
+    registerAction ("AudioSetupChange", [&] (void*) { seen = "first"; });
+    registerAction ("AudioSetupChange", [&] (void* arg) { seen = *static_cast<juce::String*> (arg); });
 
     juce::String argument ("second");
     ActionRegistry::getAction ("AudioSetupChange") (&argument);

@@ -1,6 +1,8 @@
 #include "toolkit/components/ComponentBuilder.h"
 
+#include "toolkit/components/ContainerComponent.h"
 #include "toolkit/components/DescriptionValues.h"
+#include "toolkit/components/LoadingSpinner.h"
 #include "toolkit/components/ShapeButtonExt.h"
 #include "toolkit/components/SvgComponent.h"
 #include "toolkit/components/TextComponent.h"
@@ -57,6 +59,8 @@ void ComponentBuilder::registerTypes()
     registerType ("SVG", createSvg);
     registerType ("Text", createText);
     registerType ("Button", createButton);
+    registerType ("Container", createContainer);
+    registerType ("LoadingSpinner", createLoadingSpinner);
 }
 
 void ComponentBuilder::registerType (const juce::String& typeWord, ComponentFactory factory)
@@ -109,7 +113,7 @@ juce::DrawableComposite* ComponentBuilder::getDrawable (const juce::String& name
 
 juce::Component* ComponentBuilder::createComponent (ViewComponent* view, juce::Component* parent, juce::DynamicObject::Ptr object)
 {
-    if (object == nullptr)
+    if (object == nullptr || nestingDepth >= maxComponentNesting)
         return nullptr;
 
     for (const auto& property : object->getProperties())
@@ -120,7 +124,10 @@ juce::Component* ComponentBuilder::createComponent (ViewComponent* view, juce::C
         const auto factory = factories.find (nameKey (property.value.toString()));
 
         if (factory != factories.end() && factory->second)
+        {
+            const juce::ScopedValueSetter<int> deeper (nestingDepth, nestingDepth + 1);
             return factory->second (*this, view, parent, object);
+        }
     }
 
     return nullptr;

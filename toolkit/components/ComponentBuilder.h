@@ -35,8 +35,14 @@ public:
         null drawable leaves no icon under the name. */
     void storeIcon (const juce::String& name, std::unique_ptr<juce::Drawable> drawable);
 
+    /** Components nested deeper than this (counting the outermost as 1) are
+        not built: each level recurses through its factory. Loaded descriptions
+        cannot nest deeper (maxJsonNesting counts two levels per component). */
+    static constexpr int maxComponentNesting = 64;
+
     /** Builds one component with the factory of its first registered "Type";
-        null when there is none or the factory makes no component. */
+        null when there is none, the factory makes no component or the
+        component would nest deeper than maxComponentNesting. */
     juce::Component* createComponent (ViewComponent* view, juce::Component* parent, juce::DynamicObject::Ptr object);
 
     /** The icon under the exact name (owned here), or null. */
@@ -68,6 +74,7 @@ private:
     std::map<NameKey, ComponentFactory> factories;
     std::map<NameKey, std::unique_ptr<juce::Drawable>> icons;
     juce::String versionText;
+    int nestingDepth = 0;
 
     // Guards against styles that name themselves, directly or in a chain.
     juce::Array<const juce::DynamicObject*> styleChain;

@@ -29,6 +29,11 @@ juce::Colour parseColour (const juce::String& text)
     return colourFromHexText (styled.isNotEmpty() ? styled : text);
 }
 
+juce::Colour withOpacity (juce::Colour colour, float opacity)
+{
+    return colour.getARGB() == 0 ? colour : colour.withAlpha (juce::jlimit (0.0f, 1.0f, opacity));
+}
+
 juce::Rectangle<int> parseBounds (const juce::var& object)
 {
     juce::Rectangle<int> bounds;

@@ -24,6 +24,11 @@ juce::Colour parseColour (const juce::String& text);
     zero; missing keys, or a value that is not an object, give 0. */
 juce::Rectangle<int> parseBounds (const juce::var& object);
 
+/** The colour with its alpha replaced by the opacity (0 at or below 0, 255
+    at or above 1). A colour that no key gave (all bits zero) stays transparent:
+    an opacity alone must not turn the default into opaque black. */
+juce::Colour withOpacity (juce::Colour colour, float opacity);
+
 /** The hexadecimal reading of "FF" followed by the text, with no style lookup. */
 juce::Colour colourFromHexText (const juce::String& text);
 } // namespace sv

@@ -30,10 +30,8 @@ void DocumentWindowExt::showWithFade()
     if (isVisible() && shown && ! isTimerRunning())
         return;
 
-    // A hidden window always fades in, whatever hid it.
-    if (! isVisible())
-        shown = false;
-
+    // The direction stays with `shown`: a window hidden by other means after
+    // its fade-in still counts as shown, and this request fades it out.
     setVisible (true);
     setAlpha (0.0f);
     startTimer (fadeIntervalMs);

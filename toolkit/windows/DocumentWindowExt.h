@@ -35,8 +35,10 @@ public:
     DocumentWindowExt (const juce::String& name, juce::Colour backgroundColour, Clock clock = {});
     ~DocumentWindowExt() override;
 
-    /** Makes the window visible at alpha 0 and starts the fade-in. A window
-        that is already fully shown is left as it is. */
+    /** Makes the window visible at alpha 0 and starts a fade, whose direction
+        follows isShown(): a fade-in, or, for a window that counts as shown
+        (its fade-out running, or hidden by other means), a fade-out. A
+        visible window that is fully shown is left as it is. */
     void showWithFade();
 
     /** True once a fade-in has completed, false again once a fade-out has. */

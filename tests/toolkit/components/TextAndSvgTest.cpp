@@ -84,6 +84,49 @@ TEST_F (TextComponentTest, FontKeys)
     }
 }
 
+TEST_F (TextComponentTest, LabelsUseTheBookFaceAndFontWeightTheMediumFace)
+{
+    for (const auto* name : { "AvenirBook", "AvenirMedium" })
+    {
+        auto size = 0;
+        const auto* data = hostResources().getNamedResource ((juce::String (name) + "_otf").toRawUTF8(), size);
+        ASSERT_NE (data, nullptr) << name;
+        resources->addFont (name, data, (size_t) size);
+    }
+
+    // The two faces share a family name; each label holds its own typeface.
+    const auto book = resources->getFont ("AvenirBook").getTypefacePtr();
+    const auto medium = resources->getFont ("AvenirMedium").getTypefacePtr();
+    ASSERT_NE (book, nullptr);
+    ASSERT_NE (medium, book);
+    EXPECT_NE (resources->getFont ("AvenirBook").getTypefaceName(), juce::Font().getTypefaceName());
+    EXPECT_NE (resources->getFont ("AvenirMedium").getTypefaceStyle(), resources->getFont ("AvenirBook").getTypefaceStyle());
+
+    const juce::String keys ("'Text': 'Hamburgefonstiv', 'Color': '#FFFFFF', 'Width': 300, 'Height': 40, 'Font-Height': 28");
+    auto* plain = text (keys);
+    auto* weighted = text (keys + ", 'Font-Weight': 500");
+    EXPECT_EQ (plain->getFont().getTypefacePtr(), book);
+    EXPECT_EQ (weighted->getFont().getTypefacePtr(), medium);
+    EXPECT_EQ (text ("'Font-Weight': 500, 'Name': 'x'")->getFont().getTypefacePtr(), medium) << "wherever the key stands";
+
+    // The same text set in the medium face covers more pixels.
+    const auto ink = [] (juce::Component& label)
+    {
+        const auto image = render (label);
+        juce::int64 sum = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                sum += image.getPixelAt (x, y).getAlpha();
+
+        return sum;
+    };
+
+    const auto bookInk = ink (*plain);
+    EXPECT_GT (bookInk, 0);
+    EXPECT_GT (ink (*weighted), bookInk + bookInk / 20);
+}
+
 TEST_F (TextComponentTest, TextInsideAParentIsOwnedByTheView)
 {
     juce::Component parent;
@@ -208,19 +251,18 @@ TEST_F (SvgComponentTest, GradientsWithFewStops)
 
 TEST_F (SvgComponentTest, ItemsInAContainerPaintBeneathItInViewCoordinates)
 {
-    builder->registerType ("Box", [] (ComponentBuilder& b, ViewComponent* v, juce::Component* parent, juce::DynamicObject::Ptr o)
-    {
-        auto box = std::make_unique<juce::Component>();
-        ComponentSpec spec;
-        b.parseCommonProperties (spec, box.get(), v, o);
-        return ComponentBuilder::addToView (v, parent, std::move (box), true);
-    });
-    build ("{'Type': 'Box', 'X': 100, 'Y': 100, 'Width': 100, 'Height': 100,"
-           " 'Component': [{'Type': 'SVG', 'File': 'Square', 'Color': '#FF0000', 'X': 10, 'Y': 10, 'Width': 20, 'Height': 20}]}");
+    // An opaque container with an item nested in it at view coordinates
+    // (10, 10), outside it, and one that the container covers.
+    build ("{'Type': 'Container', 'Name': 'Panel', 'Color': '#0000FF', 'X': 100, 'Y': 100, 'Width': 100, 'Height': 100,"
+           " 'Component': [{'Type': 'SVG', 'File': 'Square', 'Color': '#FF0000', 'X': 10, 'Y': 10, 'Width': 20, 'Height': 20},"
+           "               {'Type': 'SVG', 'File': 'Square', 'Color': '#FF0000', 'X': 140, 'Y': 140, 'Width': 20, 'Height': 20}]}");
 
-    ASSERT_EQ (view->items.size(), 1u);
+    ASSERT_EQ (view->items.size(), 2u);
+    ASSERT_NE (view->findComponent ("Panel"), nullptr);
     EXPECT_EQ (pixel (20, 20), juce::Colours::red);
-    EXPECT_EQ (pixel (120, 120), juce::Colours::black);
+    EXPECT_EQ (pixel (120, 120).getARGB(), 0xFF0000E7u) << "nothing at the container's offset";
+    EXPECT_EQ (pixel (150, 150).getARGB(), 0xFF0000E7u) << "the covered item lies beneath the container";
+    EXPECT_EQ (pixel (205, 150), juce::Colours::black);
 }
 } // namespace
 } // namespace sv::test

@@ -161,18 +161,51 @@ TEST_F (DocumentWindowFadeTest, ShowingAFullyShownWindowLeavesItShown)
     EXPECT_TRUE (window->isVisible());
 }
 
-TEST_F (DocumentWindowFadeTest, AWindowHiddenBehindItsBackFadesInWhenShown)
+TEST_F (DocumentWindowFadeTest, AWindowHiddenBehindItsBackStillCountsAsShownAndFadesOut)
+{
+    window->showWithFade();
+    tickAt (1136.0);
+    window->setVisible (false);
+    EXPECT_TRUE (window->isShown());
+
+    nowMs = 3000.0;
+    window->showWithFade();
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (window->getAlpha(), 0.0f);
+
+    tickAt (3067.5);
+    EXPECT_NEAR (window->getAlpha(), 0.5f, 0.01f) << "fading out, from the new start";
+    tickAt (3136.0);
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_FALSE (view().isVisible());
+    EXPECT_FALSE (window->isShown());
+    EXPECT_FALSE (window->isTimerRunning());
+
+    // The next request fades it in again.
+    nowMs = 4000.0;
+    window->showWithFade();
+    tickAt (4067.5);
+    EXPECT_NEAR (window->getAlpha(), 0.5f, 0.01f);
+    tickAt (4136.0);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_TRUE (window->isShown());
+}
+
+TEST_F (DocumentWindowFadeTest, AWindowHiddenBehindItsBackFadesOutWhenClosed)
 {
     window->showWithFade();
     tickAt (1136.0);
     window->setVisible (false);
 
-    nowMs = 3000.0;
-    window->showWithFade();
-    tickAt (3136.0);
-    EXPECT_TRUE (window->isVisible());
-    EXPECT_EQ (window->getAlpha(), 1.0f);
-    EXPECT_TRUE (window->isShown());
+    nowMs = 2000.0;
+    window->closeButtonPressed();
+    tickAt (2067.5);
+    EXPECT_NEAR (window->getAlpha(), 0.5f, 0.01f);
+    EXPECT_FALSE (window->isVisible());
+    tickAt (2136.0);
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_FALSE (window->isShown());
+    EXPECT_FALSE (window->isTimerRunning());
 }
 
 TEST (DocumentWindowTimerTest, FadesOnItsOwnTimerAndItsCloseButtonFadesItOut)

@@ -1,6 +1,7 @@
 #include "toolkit/components/ComponentBuilder.h"
 
 #include "toolkit/components/DescriptionValues.h"
+#include "toolkit/components/InputComponent.h"
 #include "toolkit/components/SvgComponent.h"
 #include "toolkit/components/TextComponent.h"
 #include "toolkit/resources/EmbeddedResources.h"
@@ -55,6 +56,7 @@ void ComponentBuilder::registerTypes()
     loadIcons();
     registerType ("SVG", createSvg);
     registerType ("Text", createText);
+    registerType ("Input", createInput);
 }
 
 void ComponentBuilder::registerType (const juce::String& typeWord, ComponentFactory factory)

@@ -2,6 +2,7 @@
 
 #include "toolkit/components/ContainerComponent.h"
 #include "toolkit/components/DescriptionValues.h"
+#include "toolkit/components/InputComponent.h"
 #include "toolkit/components/LoadingSpinner.h"
 #include "toolkit/components/ShapeButtonExt.h"
 #include "toolkit/components/SvgComponent.h"
@@ -58,6 +59,7 @@ void ComponentBuilder::registerTypes()
     loadIcons();
     registerType ("SVG", createSvg);
     registerType ("Text", createText);
+    registerType ("Input", createInput);
     registerType ("Button", createButton);
     registerType ("Container", createContainer);
     registerType ("LoadingSpinner", createLoadingSpinner);

@@ -2,7 +2,6 @@
 
 #include "toolkit/components/ComponentBuilder.h"
 #include "toolkit/components/DescriptionValues.h"
-#include "toolkit/core/ProcessWide.h"
 #include "toolkit/resources/ResourceManager.h"
 
 #include <cmath>
@@ -11,14 +10,6 @@ namespace sv
 {
 namespace
 {
-juce::Font registeredFont (const juce::String& name)
-{
-    if (auto* resources = ProcessWide<ResourceManager>::get())
-        return resources->getFont (name);
-
-    return {};
-}
-
 // Each channel is scaled by 1 / (1 + d), truncated. A negative d would
 // brighten past the channel's range (and divide by zero at -1): it darkens nothing.
 juce::Colour darkened (juce::Colour colour, double darkening)
@@ -37,7 +28,7 @@ juce::Component* createText (ComponentBuilder& builder, ViewComponent* view, juc
     auto label = std::make_unique<juce::Label> ("Text.");
     label->setEditable (false, false, false);
 
-    auto font = registeredFont ("AvenirBook");
+    auto font = getRegisteredFont ("AvenirBook");
     juce::Colour colour;
     auto darkening = 0.0;
     auto fontHeight = 0.0f;
@@ -74,7 +65,7 @@ juce::Component* createText (ComponentBuilder& builder, ViewComponent* view, juc
         }
         else if (key.equalsIgnoreCase ("Font-Weight"))
         {
-            font = registeredFont ("AvenirMedium");
+            font = getRegisteredFont ("AvenirMedium");
             font.setHeight (fontHeight);
         }
         else if (key.equalsIgnoreCase ("Font-Kerning"))

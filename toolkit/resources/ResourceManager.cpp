@@ -203,4 +203,12 @@ juce::var getStyleValue (const juce::String& rootName, const juce::String& key)
 
     return {};
 }
+
+juce::Font getRegisteredFont (const juce::String& name)
+{
+    if (auto* resources = ProcessWide<ResourceManager>::get())
+        return resources->getFont (name);
+
+    return {};
+}
 } // namespace sv

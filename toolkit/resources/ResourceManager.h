@@ -57,4 +57,7 @@ juce::var findStyleEntry (const juce::String& rootName, const juce::String& key,
 
 /** ResourceManager::getStyleValue of the process-wide manager; void without one. */
 juce::var getStyleValue (const juce::String& rootName, const juce::String& key);
+
+/** ResourceManager::getFont of the process-wide manager; JUCE's default font without one. */
+juce::Font getRegisteredFont (const juce::String& name);
 } // namespace sv

@@ -2,6 +2,7 @@
 
 #include "toolkit/components/ComponentBuilder.h"
 #include "toolkit/components/SvgComponent.h"
+#include "toolkit/components/TextEditorExt.h"
 #include "toolkit/core/ProcessWide.h"
 
 namespace sv
@@ -160,7 +161,8 @@ void ViewComponent::actionListenerCallback (const juce::String& message)
 
     const auto name = piece (fields[1], ".", 1);
 
-    if (auto* input = dynamic_cast<juce::TextEditor*> (findComponent (name)))
+    // Only the toolkit's inputs: an editor inside another widget is that widget's own.
+    if (auto* input = dynamic_cast<TextEditorExt*> (findComponent (name)))
     {
         input->setReadOnly (lock);
         input->repaint();

@@ -11,10 +11,12 @@ protected:
     {
         ToolkitTest::SetUp();
         builder->registerTypes();
-        builder->registerType ("Input", [] (ComponentBuilder&, ViewComponent* v, juce::Component* parent, juce::DynamicObject::Ptr o)
+        // A widget with an editor of its own, as a combo box has while its text is edited.
+        builder->registerType ("Holder", [] (ComponentBuilder&, ViewComponent* v, juce::Component* parent, juce::DynamicObject::Ptr o)
         {
-            auto editor = std::make_unique<juce::TextEditor> ("Input." + o->getProperty ("Name").toString());
-            return ComponentBuilder::addToView (v, parent, std::move (editor), true);
+            auto holder = std::make_unique<juce::Component> ("Holder.Widget");
+            holder->addAndMakeVisible (new juce::TextEditor ("Input." + o->getProperty ("Name").toString()));
+            return ComponentBuilder::addToView (v, parent, std::move (holder), true);
         });
         builder->registerType ("Box", [] (ComponentBuilder& b, ViewComponent* v, juce::Component* parent, juce::DynamicObject::Ptr o)
         {
@@ -30,7 +32,7 @@ protected:
     void TearDown() override
     {
         for (auto& component : view->components)
-            if (component->getName().startsWith ("Box"))
+            if (component->getName().startsWith ("Box") || component->getName().startsWith ("Holder"))
                 component->deleteAllChildren();
 
         ToolkitTest::TearDown();
@@ -109,6 +111,19 @@ TEST_F (ViewComponentTest, LockSkipsAComponentThatIsNoInput)
     view->loadComponents (object ("{'Component': [{'Type': 'Text', 'Name': 'Name'}, {'Type': 'Input', 'Name': 'Name'}]}"));
     view->setVisible (true);
     view->actionListenerCallback ("ui_component_lock~Input.Name");
+    EXPECT_FALSE (dynamic_cast<juce::TextEditor*> (view->components[1].get())->isReadOnly());
+}
+
+TEST_F (ViewComponentTest, LockLeavesTheEditorOfAnotherWidgetAlone)
+{
+    view->loadComponents (object ("{'Component': [{'Type': 'Holder', 'Name': 'Name'}, {'Type': 'Input', 'Name': 'Name'}]}"));
+    view->setVisible (true);
+    auto* inner = dynamic_cast<juce::TextEditor*> (view->findComponent ("Name"));
+    ASSERT_NE (inner, nullptr);
+    ASSERT_EQ (inner->getParentComponent(), view->components[0].get());
+
+    view->actionListenerCallback ("ui_component_lock~Input.Name");
+    EXPECT_FALSE (inner->isReadOnly());
     EXPECT_FALSE (dynamic_cast<juce::TextEditor*> (view->components[1].get())->isReadOnly());
 }
 

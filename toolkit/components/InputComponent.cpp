@@ -33,7 +33,8 @@ int radiusOf (const juce::var& value)
     return (int) coordinateOf (getStyleValue ("Global", value.toString()));
 }
 
-juce::Colour withOpacity (juce::Colour colour, float opacity)
+// Unlike a container, an input keeps black as its colour when none was given.
+juce::Colour inputColour (juce::Colour colour, float opacity)
 {
     return colour.withAlpha ((juce::uint8) juce::roundToInt (juce::jlimit (0.0f, 1.0f, opacity) * 255.0f));
 }
@@ -149,8 +150,8 @@ juce::Component* createInput (ComponentBuilder& builder, ViewComponent* view, ju
     for (const auto& property : object->getProperties())
         applyKey (*input, settings, property.name.toString(), property.value);
 
-    input->setColour (juce::TextEditor::outlineColourId, withOpacity (settings.borderColour, settings.borderOpacity));
-    input->setColour (juce::TextEditor::backgroundColourId, withOpacity (settings.backgroundColour, settings.backgroundOpacity));
+    input->setColour (juce::TextEditor::outlineColourId, inputColour (settings.borderColour, settings.borderOpacity));
+    input->setColour (juce::TextEditor::backgroundColourId, inputColour (settings.backgroundColour, settings.backgroundOpacity));
     input->setFont (settings.font);
     input->applyFontToAllText (settings.font);
     input->addListener (input.get());

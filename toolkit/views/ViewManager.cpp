@@ -4,6 +4,7 @@
 #include "toolkit/core/ProcessWide.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "toolkit/views/ViewComponent.h"
+#include "toolkit/views/ViewLayout.h"
 
 namespace sv
 {
@@ -194,12 +195,5 @@ void ViewManager::setMainContentComponent (juce::Component* component) noexcept
 juce::Component* ViewManager::getMainContentComponent() noexcept
 {
     return mainContentComponent;
-}
-
-void finishViewLayout (ViewComponent& view)
-{
-    // Required inputs and button groups join these passes with the button,
-    // input and container types that they lay out.
-    view.captureAnchors();
 }
 } // namespace sv

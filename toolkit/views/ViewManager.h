@@ -70,8 +70,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ViewManager)
 };
-
-/** The layout passes after a view's components are built, ending with the
-    capture of its anchors. */
-void finishViewLayout (ViewComponent& view);
 } // namespace sv

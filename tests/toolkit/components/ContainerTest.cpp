@@ -122,12 +122,12 @@ TEST_F (ContainerTest, GroupFlagsRoundOnlyTheOuterCornersOfTheGroup)
     EXPECT_EQ (first->group, "Tabs");
     EXPECT_TRUE (lone->group.isEmpty());
     EXPECT_EQ (lone->borderRadius, 20.0f);
-    EXPECT_TRUE (first->firstInGroup && first->lastInGroup) << "both flags start true";
 
-    // What the group layout does once the view is built.
-    first->lastInGroup = false;
-    middle->firstInGroup = middle->lastInGroup = false;
-    last->firstInGroup = false;
+    // The view loading's group layout has ordered the members by x.
+    EXPECT_TRUE (first->firstInGroup && ! first->lastInGroup);
+    EXPECT_TRUE (! middle->firstInGroup && ! middle->lastInGroup);
+    EXPECT_TRUE (! last->firstInGroup && last->lastInGroup);
+    EXPECT_TRUE (lone->firstInGroup && lone->lastInGroup);
 
     const auto image = render (v);
 

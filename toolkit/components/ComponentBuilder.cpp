@@ -1,5 +1,6 @@
 #include "toolkit/components/ComponentBuilder.h"
 
+#include "toolkit/components/ComboComponent.h"
 #include "toolkit/components/DescriptionValues.h"
 #include "toolkit/components/SvgComponent.h"
 #include "toolkit/components/TextComponent.h"
@@ -19,20 +20,6 @@ constexpr int maxStyleReadsPerComponent = 64;
 bool isKey (const juce::NamedValueSet::NamedValue& property, const char* key)
 {
     return property.name.toString().equalsIgnoreCase (key);
-}
-
-// "Background-Opacity", "Color-Opacity" and "Border-Radius": a number, or
-// the name of a "Global" value. Empty text keeps an opacity.
-void readStyledNumber (const juce::var& value, float& opacity)
-{
-    auto text = value.toString();
-    const auto styled = getStyleValue ("Global", text).toString();
-
-    if (styled.isNotEmpty())
-        text = styled;
-
-    if (text.isNotEmpty())
-        opacity = (float) juce::jlimit (-maxDescriptionCoordinate, maxDescriptionCoordinate, numberOf (text));
 }
 
 void readStyledRadius (const juce::var& value, int& radius)
@@ -55,6 +42,7 @@ void ComponentBuilder::registerTypes()
     loadIcons();
     registerType ("SVG", createSvg);
     registerType ("Text", createText);
+    registerType ("Combo", createCombo);
 }
 
 void ComponentBuilder::registerType (const juce::String& typeWord, ComponentFactory factory)

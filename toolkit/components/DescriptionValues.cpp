@@ -29,6 +29,18 @@ juce::Colour parseColour (const juce::String& text)
     return colourFromHexText (styled.isNotEmpty() ? styled : text);
 }
 
+void readStyledNumber (const juce::var& value, float& number)
+{
+    auto text = value.toString();
+    const auto styled = getStyleValue ("Global", text).toString();
+
+    if (styled.isNotEmpty())
+        text = styled;
+
+    if (text.isNotEmpty())
+        number = (float) juce::jlimit (-maxDescriptionCoordinate, maxDescriptionCoordinate, numberOf (text));
+}
+
 juce::Rectangle<int> parseBounds (const juce::var& object)
 {
     juce::Rectangle<int> bounds;

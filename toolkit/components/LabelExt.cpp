@@ -53,6 +53,16 @@ void LabelExt::showEditor()
     enterModalState (false);
     editor->grabKeyboardFocus();
 }
+void LabelExt::editorAboutToBeHidden (juce::TextEditor* editor)
+{
+    // Deleting the focused editor would leave nothing focused, and the combo
+    // box would then take the change of its text for one made by code.
+    if (editor != nullptr && editor->hasKeyboardFocus (true))
+        grabKeyboardFocus();
+
+    juce::Label::editorAboutToBeHidden (editor);
+}
+
 // The conditions under which juce::Label opens its editor; its own handler
 // then finds the editor open and does nothing more.
 void LabelExt::mouseUp (const juce::MouseEvent& e)

@@ -20,6 +20,10 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void focusGained (FocusChangeType cause) override;
 
+protected:
+    /** Keeps the keyboard focus in the label when its focused editor closes. */
+    void editorAboutToBeHidden (juce::TextEditor* editor) override;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LabelExt)
 };

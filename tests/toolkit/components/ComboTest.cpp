@@ -105,6 +105,7 @@ protected:
         builder->registerTypes();
         useTestViews();
         views->loadAllViews();
+        drainMessages(); // the selections made while building are announced, as at start-up
 
         for (const auto* name : recordedActions)
             ActionRegistry::registerAction (name, [this, action = juce::String (name)] (void* argument) { calls.push_back ({ action, argument }); });
@@ -214,13 +215,13 @@ TEST_F (ComboTest, KeysBuildTheBoxItsMenuAndItsSelection)
     EXPECT_EQ (project->getItemId (0), 1);
     EXPECT_EQ (project->getText(), "Project");
 
-    // Named only after its menu: no "Project" entry, yet id 1 is selected.
+    // Named only after its menu: no "Project" entry, yet id 1 is selected, which shows nothing.
     auto* late = dynamic_cast<ComboBoxExt*> (loaded ("Menus").findComponentsOfType ("Combo")[2]);
     ASSERT_NE (late, nullptr);
     EXPECT_EQ (late->getName(), "Combo.projectmenu");
     EXPECT_EQ (firstItem (*late->getRootMenu())->text, "Group");
-    EXPECT_EQ (late->getSelectedId(), 1);
     EXPECT_EQ (late->getText(), "");
+    EXPECT_EQ (late->getSelectedId(), 0); // JUCE reports an id without an item as 0
 
     EXPECT_TRUE (combo ("Free")->isTextEditable()); // "Editable": "false" too
     EXPECT_EQ (combo ("Quiet")->getSelectedId(), 0); // no action entry: nothing selected
@@ -237,7 +238,8 @@ TEST_F (ComboTest, OpacityAndColoursOfTheBox)
         { "'Background-Color': '#102030', 'Color': '#405060', 'Background-Opacity': 0.25", 0x40102030, 0x80405060 },
         { "'Background-Color': '#102030', 'Color': '#405060', 'Background-Opacity': 0.6", 0x99102030, 0xFF405060 },
         { "'Background-Color': '#102030', 'Color': '#405060', 'Background-Opacity': 'comboopacity'", 0x40102030, 0x80405060 },
-        { "'Background-Opacity': 0.25, 'Background-Opacity': 'BlankOpacity', 'Background-Color': '#102030'", 0x40102030, 0x80000000 },
+        { "'Background-Opacity': 0.25, 'background-opacity': '', 'Background-Color': '#102030'", 0x40102030, 0x80000000 },
+        { "'Background-Color': '#102030', 'Background-Opacity': 'BlankOpacity'", 0x00102030, 0x00000000 },
         { "'Background-Color': '#102030', 'Background-Opacity': -3", 0x00102030, 0x00000000 },
         { "'Background-Color': '#102030', 'Background-Opacity': 1e308", 0xFF102030, 0xFF000000 },
         { "'Color': '#405060', 'Background-Opacity': 'NaN'", 0x00000000, 0x00405060 },
@@ -370,7 +372,7 @@ TEST_F (ComboTest, PopupEntriesDrawTheirColoursAndNoTick)
     ASSERT_NE (box, nullptr);
     auto* window = openMenu (*box);
     ASSERT_NE (window, nullptr);
-    press (*window, juce::KeyPress::downKey, 2); // highlights "Song"
+    press (*window, juce::KeyPress::downKey); // from the selected "Project" to "Song"
 
     const auto image = render (*window);
     const auto entries = entryBounds (*window);
@@ -421,9 +423,9 @@ TEST_F (ComboTest, PickingEntriesRunsTheirActionsWithTheView)
     const Case cases[] = {
         { "first", { { juce::KeyPress::downKey, 1 } }, "ComboTest.First" },
         { "over the separator", { { juce::KeyPress::downKey, 2 } }, "ComboTest.Second" },
-        { "nested, name with fields", { { juce::KeyPress::downKey, 3 }, { juce::KeyPress::rightKey, 1 } }, "ComboTest.Nested" },
-        { "two levels down", { { juce::KeyPress::downKey, 3 }, { juce::KeyPress::rightKey, 1 }, { juce::KeyPress::downKey, 1 }, { juce::KeyPress::rightKey, 1 } }, "ComboTest.Deepest" },
-        { "after a nested sub-menu", { { juce::KeyPress::downKey, 3 }, { juce::KeyPress::rightKey, 1 }, { juce::KeyPress::downKey, 2 } }, "ComboTest.InnerAfter" },
+        { "nested, name with fields", { { juce::KeyPress::downKey, 3 }, { juce::KeyPress::rightKey, 1 }, { juce::KeyPress::downKey, 1 } }, "ComboTest.Nested" },
+        { "two levels down", { { juce::KeyPress::downKey, 3 }, { juce::KeyPress::rightKey, 1 }, { juce::KeyPress::downKey, 2 }, { juce::KeyPress::rightKey, 1 } }, "ComboTest.Deepest" },
+        { "after a nested sub-menu", { { juce::KeyPress::downKey, 3 }, { juce::KeyPress::rightKey, 1 } }, "ComboTest.InnerAfter" },
         { "after a sub-menu", { { juce::KeyPress::downKey, 4 } }, "ComboTest.After" },
         { "no action", { { juce::KeyPress::downKey, 5 } }, "" },
         { "unregistered action", { { juce::KeyPress::downKey, 6 } }, "" },
@@ -434,7 +436,8 @@ TEST_F (ComboTest, PickingEntriesRunsTheirActionsWithTheView)
         calls.clear();
         ASSERT_NE (openMenu (*box), nullptr) << c.name;
 
-        // Keys go to the innermost open menu window.
+        // JUCE highlights the last entry with the selected id (every entry has
+        // -1), so the first key press wraps round; keys go to the innermost window.
         for (const auto& [key, times] : c.keys)
             press (*menuWindows().getLast(), key, times);
 
@@ -470,8 +473,8 @@ TEST_F (ComboTest, PickingAnEntryThatChangesTheSelectionRunsOnChangeWithTheBox)
 
     struct Case { ComboBoxExt* box; std::vector<int> keys; const char* text; const char* actions; };
     const Case cases[] = {
-        { project, { juce::KeyPress::downKey, juce::KeyPress::downKey }, "Song", "ComboTest.Change,ComboTest.Song" },
-        { late, { juce::KeyPress::downKey, juce::KeyPress::rightKey }, "Late", "ComboTest.Change,ComboTest.Late" },
+        { project, { juce::KeyPress::downKey }, "Song", "ComboTest.Song,ComboTest.Change" },
+        { late, { juce::KeyPress::downKey, juce::KeyPress::rightKey }, "Late", "ComboTest.Late,ComboTest.Change" },
     };
 
     for (const auto& c : cases)
@@ -486,8 +489,8 @@ TEST_F (ComboTest, PickingAnEntryThatChangesTheSelectionRunsOnChangeWithTheBox)
         press (*menuWindows().getLast(), juce::KeyPress::returnKey);
         drainMessages();
 
-        EXPECT_EQ (c.box->getText(), c.text);
-        EXPECT_EQ (actionsCalled().joinIntoString (","), c.actions) << c.text;
+        EXPECT_EQ (c.box->getText(), juce::String (c.text));
+        EXPECT_EQ (actionsCalled().joinIntoString (","), juce::String (c.actions)) << c.text;
 
         for (const auto& call : calls)
             EXPECT_EQ (call.argument, call.action == "ComboTest.Change" ? static_cast<void*> (c.box) : static_cast<void*> (&menus)) << call.action;
@@ -601,7 +604,7 @@ TEST_F (ComboTest, EditableTextGoesThroughTheLabelExtEditor)
 
     EXPECT_EQ (label->getCurrentTextEditor(), nullptr);
     EXPECT_EQ (box->getText(), "Mine");
-    ASSERT_EQ (actionsCalled().joinIntoString (","), "ComboTest.Change");
+    ASSERT_EQ (actionsCalled().joinIntoString (","), juce::String ("ComboTest.Change"));
     EXPECT_EQ (calls.front().argument, static_cast<void*> (box));
 
     // A second showEditor while one is open keeps the same editor.

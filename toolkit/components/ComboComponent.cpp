@@ -49,7 +49,8 @@ std::function<void()> entryCallback (const juce::String& actionName, ViewCompone
     // The entry runs after the menu has closed: the view may be gone by then.
     return [actionName, safeView = juce::Component::SafePointer<ViewComponent> (view)]
     {
-        if (safeView == nullptr)
+        // An entry without "OnClick" does nothing, whatever the empty name holds.
+        if (safeView == nullptr || actionName.isEmpty())
             return;
 
         if (auto action = ActionRegistry::getAction (actionName))

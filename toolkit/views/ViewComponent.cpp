@@ -175,7 +175,7 @@ void ViewComponent::comboBoxChanged (juce::ComboBox* box)
 
     // Only a change that the user makes in the box counts, not one made by
     // code while the user works elsewhere.
-    if (combo == nullptr || ! combo->hasKeyboardFocus (true))
+    if (combo == nullptr || combo->onChangeAction.isEmpty() || ! combo->hasKeyboardFocus (true))
         return;
 
     if (auto action = ActionRegistry::getAction (combo->onChangeAction))

@@ -18,6 +18,7 @@ const char* const recordedActions[] = {
     "ComboTest.Change", "ComboTest.First", "ComboTest.Separator", "ComboTest.Second", "ComboTest.Nested",
     "ComboTest.Deepest", "ComboTest.InnerAfter", "ComboTest.After", "ComboTest.Song", "ComboTest.Late",
     "ComboTest.Preset",
+    "", // entries and boxes without an action must not reach whatever the empty name holds
 };
 
 struct Call

@@ -1,5 +1,6 @@
 #include "toolkit/components/ComponentBuilder.h"
 
+#include "toolkit/components/ComboComponent.h"
 #include "toolkit/components/ContainerComponent.h"
 #include "toolkit/components/DescriptionValues.h"
 #include "toolkit/components/InputComponent.h"
@@ -25,20 +26,6 @@ bool isKey (const juce::NamedValueSet::NamedValue& property, const char* key)
     return property.name.toString().equalsIgnoreCase (key);
 }
 
-// "Background-Opacity", "Color-Opacity" and "Border-Radius": a number, or
-// the name of a "Global" value. Empty text keeps an opacity.
-void readStyledNumber (const juce::var& value, float& opacity)
-{
-    auto text = value.toString();
-    const auto styled = getStyleValue ("Global", text).toString();
-
-    if (styled.isNotEmpty())
-        text = styled;
-
-    if (text.isNotEmpty())
-        opacity = (float) juce::jlimit (-maxDescriptionCoordinate, maxDescriptionCoordinate, numberOf (text));
-}
-
 void readStyledRadius (const juce::var& value, int& radius)
 {
     auto text = value.toString();
@@ -61,6 +48,7 @@ void ComponentBuilder::registerTypes()
     registerType ("Text", createText);
     registerType ("Input", createInput);
     registerType ("Button", createButton);
+    registerType ("Combo", createCombo);
     registerType ("Container", createContainer);
     registerType ("LoadingSpinner", createLoadingSpinner);
 }

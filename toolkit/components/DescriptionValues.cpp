@@ -34,6 +34,18 @@ juce::Colour withOpacity (juce::Colour colour, float opacity)
     return colour.getARGB() == 0 ? colour : colour.withAlpha (juce::jlimit (0.0f, 1.0f, opacity));
 }
 
+void readStyledNumber (const juce::var& value, float& number)
+{
+    auto text = value.toString();
+    const auto styled = getStyleValue ("Global", text).toString();
+
+    if (styled.isNotEmpty())
+        text = styled;
+
+    if (text.isNotEmpty())
+        number = (float) juce::jlimit (-maxDescriptionCoordinate, maxDescriptionCoordinate, numberOf (text));
+}
+
 juce::Rectangle<int> parseBounds (const juce::var& object)
 {
     juce::Rectangle<int> bounds;

@@ -20,6 +20,11 @@ double coordinateOf (const juce::var& value);
     eight count), as ARGB. */
 juce::Colour parseColour (const juce::String& text);
 
+/** An opacity-like value: a number, or the name of a "Global" value that
+    is used instead when not empty; limited like a coordinate. An empty text
+    leaves the number as it was. */
+void readStyledNumber (const juce::var& value, float& number);
+
 /** "X", "Y", "Width" and "Height" (any case) as integers truncated toward
     zero; missing keys, or a value that is not an object, give 0. */
 juce::Rectangle<int> parseBounds (const juce::var& object);

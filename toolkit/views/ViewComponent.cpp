@@ -1,8 +1,10 @@
 #include "toolkit/views/ViewComponent.h"
 
+#include "toolkit/components/ComboBoxExt.h"
 #include "toolkit/components/ComponentBuilder.h"
 #include "toolkit/components/SvgComponent.h"
 #include "toolkit/components/TextEditorExt.h"
+#include "toolkit/core/ActionRegistry.h"
 #include "toolkit/core/ProcessWide.h"
 
 namespace sv
@@ -169,9 +171,16 @@ void ViewComponent::actionListenerCallback (const juce::String& message)
     }
 }
 
-void ViewComponent::comboBoxChanged (juce::ComboBox*)
+void ViewComponent::comboBoxChanged (juce::ComboBox* box)
 {
-    // The combo box type and its "OnChange" action arrive with the combo
-    // component; until then no box is built to report a change.
+    auto* combo = dynamic_cast<ComboBoxExt*> (box);
+
+    // Only a change that the user makes in the box counts, not one made by
+    // code while the user works elsewhere.
+    if (combo == nullptr || combo->onChangeAction.isEmpty() || ! combo->hasKeyboardFocus (true))
+        return;
+
+    if (auto action = ActionRegistry::getAction (combo->onChangeAction))
+        action (combo);
 }
 } // namespace sv

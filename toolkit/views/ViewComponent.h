@@ -54,6 +54,8 @@ public:
     /** Handles "ui_component_lock~Type.Name" and "ui_component_unlock~Type.Name". */
     void actionListenerCallback (const juce::String& message) override;
 
+    /** Runs the "OnChange" action of a ComboBoxExt, with the box, when the
+        box or a part of it has the keyboard focus. */
     void comboBoxChanged (juce::ComboBox* box) override;
 
     /** The type part (first "."-piece) of a full component name. */

@@ -5,22 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_graphics/juce_graphics.h>
 #include <pluginterfaces/base/ipluginbase.h>
 
 #include <dlfcn.h>
+
+#include <vector>
 
 namespace sv::test
 {
 namespace
 {
 // The relay's "Main" view, as the screen shows it: the indicator's icon
-// colour and how far the label's text reaches.
+// colour and the label's pixels.
 struct DrawnIndicator
 {
     bool valid = false;
     bool green = false;
     bool grey = false;
-    int labelInkRight = -1;
+    std::vector<juce::uint32> labelPixels;
 };
 
 bool near (juce::Colour a, juce::Colour b)
@@ -49,11 +52,9 @@ DrawnIndicator readIndicator (const juce::File& png)
     drawn.green = green > 20;
     drawn.grey = grey > 20;
 
-    // White text on the dark background of the label's row.
     for (int y = 141; y < 165; ++y)
-        for (int x = 134; x < 375; ++x)
-            if (image.getPixelAt (x, y).getBrightness() > 0.6f)
-                drawn.labelInkRight = std::max (drawn.labelInkRight, x);
+        for (int x = 134; x < 264; ++x)
+            drawn.labelPixels.push_back (image.getPixelAt (x, y).getARGB());
 
     return drawn;
 }
@@ -136,9 +137,8 @@ TEST (RelayProgramTest, TheEditorShowsTheConnection)
     ASSERT_TRUE (disconnected.grey && ! disconnected.green);
     ASSERT_TRUE (session.relayLogHas ("Relay disconnected"));
 
-    // "Disconnected" reaches further right than "Connected".
-    EXPECT_GT (connected.labelInkRight, 150);
-    EXPECT_GT (disconnected.labelInkRight, connected.labelInkRight + 15);
+    // The label drew another text (the texts themselves are checked in-process).
+    EXPECT_NE (connected.labelPixels, disconnected.labelPixels);
 
     session.toDaw ("quit");
     EXPECT_EQ (session.daw.waitForExit (60000), 0);

@@ -55,6 +55,12 @@ bool isTrustedCode (const std::string& path, const std::string& signaturePath);
 /** File name of the standalone host program in its install folder. */
 std::string hostProgramFileName();
 
+/** True when the server of a named pipe (JUCE's pipe name: a relative name or
+    an absolute path) no longer reads it: it closed the pipe or ended. Windows
+    reports that to the client's connection itself, so there it is always
+    false; JUCE's FIFOs on Linux never do, so the client asks. */
+bool pipeServerGone (const std::string& pipeName);
+
 /** Gives the command line of a second launch to the instance that is already
     running. Returns true when a running instance took it. */
 bool sendToRunningInstance (const std::string& appName, const std::string& commandLine);

@@ -477,4 +477,22 @@ std::unique_ptr<QuitRequestListener> listenForQuitRequests (std::function<void()
 {
     return std::make_unique<SignalQuitListener> (std::move (onQuitRequest));
 }
+bool pipeServerGone (const std::string& pipeName)
+{
+    // JUCE's naming: a relative name lives in /tmp; the server reads "_in".
+    const auto base = pipeName.rfind ('/', 0) == 0 ? pipeName : "/tmp/" + pipeName;
+    const auto serverInput = base + "_in";
+
+    // A non-blocking open for writing fails with ENXIO when nobody has the
+    // FIFO open for reading, and with ENOENT once the server removed it.
+    const int descriptor = ::open (serverInput.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+
+    if (descriptor >= 0)
+    {
+        ::close (descriptor);
+        return false;
+    }
+
+    return errno == ENXIO || errno == ENOENT;
+}
 } // namespace sv::platform

@@ -129,4 +129,8 @@ std::unique_ptr<QuitRequestListener> listenForQuitRequests (std::function<void()
 {
     return nullptr;
 }
+bool pipeServerGone (const std::string&)
+{
+    return false;
+}
 } // namespace sv::platform

@@ -76,6 +76,18 @@ bool SvProcessConnection::sendText (const juce::String& text)
     return sendMessage (bytes);
 }
 
+void SvProcessConnection::serverClosedPipe()
+{
+    // Without notification: JUCE would withdraw it anyway once disconnected.
+    disconnect (-1, Notify::no);
+
+    juce::MessageManager::callAsync ([weak = juce::WeakReference<SvProcessConnection> (this)]
+    {
+        if (auto* connection = weak.get())
+            connection->connectionLost();
+    });
+}
+
 bool SvProcessConnection::isPipeConnected() noexcept
 {
     return pipeConnected.load();

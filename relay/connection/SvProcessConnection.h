@@ -42,6 +42,11 @@ public:
     /** Sends a text's bytes as one message; false when the pipe is not open. */
     bool sendText (const juce::String& text);
 
+    /** The collaboration client closed the pipe without the connection
+        noticing (JUCE's FIFOs on Linux): drops this end and runs
+        connectionLost on the message thread, as a noticed loss would. */
+    void serverClosedPipe();
+
     /** True from a connection made until the next connection lost, of any
         relay connection in the process. */
     static bool isPipeConnected() noexcept;
@@ -55,6 +60,7 @@ private:
     std::unique_ptr<boost::interprocess::mapped_region> sharedRegion;
     std::atomic<RelayMemoryBlock*> shared { nullptr };
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (SvProcessConnection)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SvProcessConnection)
 };
 } // namespace sv

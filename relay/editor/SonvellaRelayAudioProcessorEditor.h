@@ -1,5 +1,7 @@
 #pragma once
 
+#include "relay/editor/StatusPanel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace sv
@@ -21,6 +23,9 @@ public:
 
     /** Never registered with the event bus: receives nothing. */
     void actionListenerCallback (const juce::String& message) override;
+
+    /** What the status panel shows now. */
+    StatusPanel statusPanel() const;
 
 private:
     SonvellaRelayAudioProcessor& relay;

@@ -11,8 +11,8 @@
 #include "platform/Platform.h"
 #include "toolkit/config/SettingsStore.h"
 
-#include <cfloat>
 #include <cstdio>
+#include <limits>
 
 namespace sv
 {
@@ -225,7 +225,10 @@ void SonvellaRelayAudioProcessor::writeToSharedMemory (RelayMemoryBlock& block, 
     block.writePosition.store (w + n, std::memory_order_release);
 }
 
-double SonvellaRelayAudioProcessor::getTailLengthSeconds() const { return DBL_MAX; }
+// The DAW must never stop processing the relay. JUCE's VST3 wrapper turns only
+// an infinite length into the format's infinite tail: a finite one, however
+// large, is multiplied by the sample rate and overflows into "no tail".
+double SonvellaRelayAudioProcessor::getTailLengthSeconds() const { return std::numeric_limits<double>::infinity(); }
 bool SonvellaRelayAudioProcessor::acceptsMidi() const { return true; }
 bool SonvellaRelayAudioProcessor::producesMidi() const { return false; }
 bool SonvellaRelayAudioProcessor::isMidiEffect() const { return false; }

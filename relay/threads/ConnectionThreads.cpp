@@ -67,6 +67,10 @@ void SonvellaRelayAudioProcessor::runConnectionLoop()
             log (RelayLogText::manualDisconnect);
             connection->disconnect (-1, juce::InterprocessConnection::Notify::yes);
         }
+        else if (connection->isConnected() && platform::pipeServerGone (ChannelNames::relayPipe().toStdString()))
+        {
+            connection->serverClosedPipe();
+        }
 
         sleepMs (100);
     }
@@ -135,7 +139,10 @@ bool SonvellaRelayAudioProcessor::tryConnect()
 
     for (int attempt = 0; attempt < attemptsPerCycle && ! stopThreads.load(); ++attempt)
     {
-        if (connection->connectToPipe (ChannelNames::relayPipe(), -1))
+        // A server that ended leaves its FIFOs behind on Linux; opening them
+        // would "connect" to nobody and block the first send.
+        if (! platform::pipeServerGone (ChannelNames::relayPipe().toStdString())
+            && connection->connectToPipe (ChannelNames::relayPipe(), -1))
         {
             standaloneLaunched.store (true, relaxed);
             connection->sendText ("relay_connected~1~" + juce::String (sampleRate.load (relaxed))

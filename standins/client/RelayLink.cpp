@@ -36,6 +36,7 @@ RelayLink::RelayLink (Journal& j, CommandPoller& commands, juce::File folder)
 {
     commands.addCommand ("relay-send", [this] (const juce::String& text) { send (text); });
     commands.addCommand ("segment-set", [this] (const juce::String& arguments) { setField (arguments); });
+    commands.addCommand ("relay-close", [this] (const juce::String&) { closePipe(); });
 
     const auto segmentName = ChannelNames::relaySegment();
 
@@ -73,6 +74,15 @@ void RelayLink::send (const juce::String& text)
         journal.record ("relay", '>', text);
     else
         journal.record ("relay", '=', "send_failed " + text);
+}
+
+void RelayLink::closePipe()
+{
+    // Stops serving without going offline: the relay sees the pipe closed
+    // while peerOnline stays set.
+    pipe->disconnect();
+    relaySeen = false;
+    journal.record ("relay", '=', "closed");
 }
 
 void RelayLink::setField (const juce::String& arguments)

@@ -21,7 +21,7 @@ class Journal;
 class RelayLink final : private juce::Timer
 {
 public:
-    /** Registers "relay-send <text>" and "segment-set <field> <value>" with
+    /** Registers "relay-send <text>", "relay-close" and "segment-set <field> <value>" with
         the poller and starts serving at once. dumpFolder may be an invalid
         File: nothing is dumped then. */
     RelayLink (Journal& journal, CommandPoller& commands, juce::File dumpFolder);
@@ -39,6 +39,7 @@ private:
     void timerCallback() override;
     void send (const juce::String& text);
     void setField (const juce::String& arguments);
+    void closePipe();
     void received (const juce::String& text);
     void dump (const float* left, const float* right, int count);
 

@@ -72,6 +72,9 @@ Commands (each journalled as "daw = ..." when done):
   editor-open <track>     open its editor in a window            -> editor_open <track> <w>x<h>
   editor-close <track>    delete its editor                      -> editor_closed <track>
   destroy <track>         delete the plug-in instance            -> destroyed <track>
+  snapshot <track> <file> write the open editor as the screen shows it to a PNG file
+                                                         -> snapshot <track>
+  tail <track>            the tail length the plug-in reports    -> tail <track> <seconds>|inf
   play | stop             start or stop the transport            -> transport playing|stopped
   locate <sample>         move the transport                     -> position <sample>
   offline on|off          render offline (non-realtime) or not   -> offline 1|0

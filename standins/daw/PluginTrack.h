@@ -28,6 +28,11 @@ public:
 
     bool hasOpenEditor() const noexcept { return editor != nullptr; }
 
+    /** Writes what the screen shows of the open editor (the plug-in draws it
+        in a window of its own inside ours) to a PNG file; false when no
+        editor is open or the screen cannot be read. */
+    bool snapshotEditor (const juce::File& pngFile);
+
 private:
     class EditorWindow;
 

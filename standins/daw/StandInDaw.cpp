@@ -1,5 +1,6 @@
 #include "standins/daw/StandInDaw.h"
 
+#include <cmath>
 #include <iostream>
 
 namespace sv::standin
@@ -132,6 +133,24 @@ void StandInDaw::execute (const juce::String& line)
         {
             track->closeEditor();
             journal ("editor_closed " + words[1]);
+        }
+    }
+    else if (command == "snapshot" && words.size() >= 3)
+    {
+        if (auto* track = findTrack (words[1]))
+        {
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (words.joinIntoString (" ", 2));
+            journal ((track->snapshotEditor (file) ? "snapshot " : "snapshot_failed ") + words[1]);
+        }
+    }
+    else if (command == "tail" && words.size() == 2)
+    {
+        if (auto* track = findTrack (words[1]))
+        {
+            // What the plug-in format reported, through JUCE's hosting: "inf"
+            // for an infinite tail, otherwise seconds.
+            const auto seconds = track->plugin().getTailLengthSeconds();
+            journal ("tail " + words[1] + " " + (std::isinf (seconds) ? juce::String ("inf") : juce::String (seconds)));
         }
     }
     else if (command == "destroy" && words.size() == 2)

@@ -10,7 +10,7 @@ namespace sv::peer
 /** Plays the collaboration client's side of the relay, as the stand-in
     plug-in does: serves the relay pipe, opens the segment and keeps
     peerOnline set, reads and dumps the forwarded audio, journals all traffic
-    and takes "relay-send" and "segment-set" commands. No arguments. */
+    and takes "relay-send", "relay-close" and "segment-set" commands. No arguments. */
 class RelayMode final : public PeerMode
 {
 public:

@@ -70,7 +70,11 @@ TEST (RelayStatusPanelThreadTest, ShowsSyncFromTheLastProcessedBlock)
 
     auto countRed = [&]
     {
-        auto image = editor->createComponentSnapshot ({ 0, 160, editor->getWidth(), 30 });
+        // The panel itself, beneath the "Main" view that covers it.
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), 30, true);
+        juce::Graphics g (image);
+        g.setOrigin (0, -160);
+        editor->paint (g);
         int red = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)

@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <climits>
+#include <cstring>
+#include <limits>
 
 namespace sv::test
 {
@@ -35,7 +36,9 @@ TEST (RelayProcessorTest, ReportsItsFixedValues)
     SonvellaRelayAudioProcessor processor;
 
     EXPECT_EQ (processor.getName(), "Sonvella");
-    EXPECT_EQ (processor.getTailLengthSeconds(), DBL_MAX);
+    // Infinite, so that the VST3 wrapper reports an infinite tail rather
+    // than an overflowed sample count.
+    EXPECT_EQ (processor.getTailLengthSeconds(), std::numeric_limits<double>::infinity());
     EXPECT_TRUE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
@@ -51,6 +54,13 @@ TEST (RelayProcessorTest, ReportsItsFixedValues)
     EXPECT_EQ (processor.getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+
+    // Identity values of the build: the AAX category "effect" and the maker's
+    // addresses that the VST3 factory carries.
+    EXPECT_EQ (JucePlugin_AAXCategory, 8192);
+    EXPECT_STREQ (JucePlugin_VersionString, "3.0.1");
+    EXPECT_GT (std::strlen (JucePlugin_ManufacturerWebsite), 0u);
+    EXPECT_NE (std::strchr (JucePlugin_ManufacturerEmail, '@'), nullptr);
 
     juce::MemoryBlock state ("x", 1);
     processor.getStateInformation (state);

@@ -158,6 +158,9 @@ ViewRecord* ViewManager::showView (const juce::String& name)
         for (auto i = content->getNumChildComponents(); --i >= 0;)
             content->removeChildComponent (i);
 
+        if (mainContentTakesViewSize)
+            content->setSize (view->getWidth(), view->getHeight());
+
         view->setVisible (true);
         content->addChildComponent (view, -1);
         view->viewShown();

@@ -54,6 +54,10 @@ public:
     static void setMainContentComponent (juce::Component* component) noexcept;
     static juce::Component* getMainContentComponent() noexcept;
 
+    /** When set, showing a "Main" view first gives the main content component
+        the view's size (the relay's editor takes its view's size). */
+    void setMainContentTakesViewSize (bool shouldTake) noexcept { mainContentTakesViewSize = shouldTake; }
+
     /** The name last given to showView for a "Main" view or an unknown name. */
     juce::String currentViewName;
 
@@ -67,6 +71,7 @@ private:
     CreateViewHook createViewHook;
     CreateWindowHook createWindowHook;
     ShowWindowHook showWindowHook;
+    bool mainContentTakesViewSize = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ViewManager)
 };

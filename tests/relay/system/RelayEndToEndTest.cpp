@@ -241,15 +241,16 @@ TEST (RelaySystemTest, KeepsProcessingWhenTheClientVanishesMidStream)
     session.client.signal (SIGKILL);
     ASSERT_NE (session.client.waitForExit (5000), 0);
 
-    // The commands that follow find nobody: they are logged as failed, and
-    // the blocks keep coming, still forwarded. ("stop" clears the play flag,
-    // so the next block asks to listen.)
+    // The relay notices that nobody serves the pipe any more, as it would a
+    // closed one, and tries to connect again; meanwhile the blocks keep
+    // coming and pass through untouched, and no command is sent.
+    ASSERT_TRUE (session.relayLogHas ("Relay disconnected"));
+    ASSERT_TRUE (runUntil ([&] { return countLinesStartingWith (session.relayLog(), "connection thread starting") >= 2; }, 20000));
     session.toDaw ("stop");
     const auto stopLine = session.blockLog().size();
     ASSERT_TRUE (session.process (3));
-    EXPECT_EQ (outputsFrom (session, stopLine), "silent silent silent");
-    EXPECT_TRUE (session.relayLogHas ("FAIL Sending command: stop~*"));
-    EXPECT_TRUE (session.relayLogHas ("FAIL Sending command: start_listen~*"));
+    EXPECT_EQ (outputsFrom (session, stopLine), "passed passed passed");
+    EXPECT_FALSE (session.relayLogHas ("FAIL Sending command: *", 0));
 
     session.toDaw ("destroy 0");
     ASSERT_TRUE (session.dawSaid ("destroyed 0"));

@@ -41,6 +41,7 @@ public:
     /** The number of lines in the client's journal so far: a mark for
         waiting only for what comes after it. */
     int clientJournalSize() const { return clientControl.journal().size(); }
+    int dawJournalSize() const { return dawControl.journal().size(); }
 
     /** Sends the command and waits for the DAW's "processed" line. */
     bool process (int blocks);

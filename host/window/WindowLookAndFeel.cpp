@@ -16,13 +16,8 @@ juce::Font WindowLookAndFeel::getTitleFont (int)
     return font.withExtraKerningFactor (0.1f).withHeight (titleFontHeight);
 }
 
-juce::Button* WindowLookAndFeel::createDocumentWindowButton (int buttonType)
+juce::Button* WindowLookAndFeel::createButton (const ButtonDesign& design)
 {
-    auto design = getButtonDesign (buttonType);
-
-    if (design.name.isEmpty())
-        return nullptr;
-
     return new WindowDocumentWindowButton (design.name, design.colour, design.normalShape, design.toggledShape);
 }
 } // namespace sv

@@ -14,10 +14,10 @@ public:
 
     WindowLookAndFeel() = default;
 
-    /** A new close, minimise or maximise button owned by the caller, or null. */
-    juce::Button* createDocumentWindowButton (int buttonType) override;
-
 protected:
+    /** The main window's twin of the toolkit's title-bar button. */
+    juce::Button* createButton (const ButtonDesign& design) override;
+
     /** "AvenirBook" (JUCE's default font when it is not loaded), 18 high,
         kerned by 0.1. */
     juce::Font getTitleFont (int titleBarHeight) override;

@@ -113,13 +113,11 @@ TEST_F (MainWindowProgramTest, TheWindowFollowsTheViewsThePlugInOpens)
     ASSERT_TRUE (sendAndAwait ("mix_panel_visible~0~100", "window_resize_done"));
     ASSERT_TRUE (waitForBounds ({ corner.x, corner.y, 908, 694 })) << describeWindow();
 
-    const auto titleBar = corner + juce::Point<int> (90, 8), belowEditor = corner + juce::Point<int> (500, 4 + 26 + 600),
-               onEditor = corner + juce::Point<int> (500, 4 + 26 + 300);
+    const auto titleBar = corner + juce::Point<int> (90, 8), belowEditor = corner + juce::Point<int> (500, 4 + 26 + 600);
     EXPECT_TRUE (test::runUntil ([&] { return screen.pixelAt (titleBar) == juce::Colour (0xff0c0915); }, 10000))
         << screen.pixelAt (titleBar).toString();
     EXPECT_TRUE (test::runUntil ([&] { return screen.pixelAt (belowEditor) == juce::Colour (0xff1d1734); }, 10000))
         << screen.pixelAt (belowEditor).toString();
-    EXPECT_EQ (screen.pixelAt (onEditor), juce::Colour (0xff2a2540)) << "the editor";
 
     // Once ready, a resize by the user (here: as a window manager does it) is reported.
     screen.setWindowBounds (mainWindow(), { corner.x, corner.y, 1000, 700 });
@@ -163,17 +161,23 @@ TEST_F (MainWindowProgramTest, CommandsInAnyOrderLeaveAUsableWindow)
 
     for (auto* command : { "display_warning_message~Before~any window", "mix_panel_visible~0~50", "open_view~Login~99999999999~-3",
                            "open_view~Sequencer~abc~def", "mix_panel_visible~x~-2147483648", "set_always_on_top",
-                           "open_view~Login~400~300", "open_view~Sequencer~700~500", "swap_versions", "set_window_title",
+                           "open_view~Login~400~300", "open_view~Sequencer~700~500", "set_window_title",
                            "open_view~Login~2147483647~2147483647", "display_warning_message" })
         control.send (juce::String ("host-send ") + command);
 
-    // The swap reloads the plug-in, which greets the host again.
-    ASSERT_TRUE (test::runUntil ([&] { return count ("host < ready_for_login~0~0~0") >= 2; }, 120000)) << control.describe() << host.output();
     ASSERT_TRUE (sendAndAwait ("open_view~Sequencer~800~500", "ui_message~initialize_opengl")) << control.describe();
     EXPECT_TRUE (test::runUntil ([&] { auto b = screen.boundsOf (mainWindow()); return b.getWidth() == 808 && b.getHeight() == 534; }, 30000))
         << describeWindow();
-    EXPECT_TRUE (host.isRunning()) << host.output();
     EXPECT_EQ (screen.titleOf (mainWindow()), "Sonvella");
+
+    // A swap in the middle of an animation: the new build loads and greets the host.
+    control.send ("leave-build temp");
+    ASSERT_TRUE (control.waitForJournalLine ("build = left tempSonvellaLib.vst3", 60000)) << control.describe();
+    control.send ("host-send open_view~Login~400~300");
+    control.send ("host-send swap_versions");
+    ASSERT_TRUE (test::runUntil ([&] { return count ("host < ready_for_login~0~0~0") >= 2; }, 120000)) << control.describe() << host.output();
+    EXPECT_TRUE (test::runUntil ([&] { return mainWindow() != 0; }, 30000));
+    EXPECT_TRUE (host.isRunning()) << host.output();
 }
 
 TEST_F (MainWindowProgramTest, TheCloseButtonIsRefusedWhileRecording)

@@ -68,7 +68,7 @@ void StandInProcessor::timerCallback()
             if (text.startsWith ("ready_for_login"))
                 link->send ("open_view~Login~375~600");
             else if (text == "ui_message~auto_login")
-                link->send ("open_view~Sequencer~1000~640");
+                link->send ("open_view~Sequencer~800~560");
         };
     }
 }

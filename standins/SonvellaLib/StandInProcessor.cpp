@@ -58,6 +58,19 @@ void StandInProcessor::timerCallback()
 
     stopTimer();
     hostLink = std::make_unique<HostLink> (control->journal, control->commands, ChannelNames::hostPipe());
+
+    // Without a control folder (the demo) it asks for its views as the real
+    // client does: the login first, then the sequencer once logged in.
+    if (ControlFolder::fromEnvironment() == juce::File())
+    {
+        hostLink->onReceived = [link = hostLink.get()] (const juce::String& text)
+        {
+            if (text.startsWith ("ready_for_login"))
+                link->send ("open_view~Login~375~600");
+            else if (text == "ui_message~auto_login")
+                link->send ("open_view~Sequencer~800~560");
+        };
+    }
 }
 
 void StandInProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)

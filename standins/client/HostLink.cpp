@@ -15,7 +15,13 @@ HostLink::HostLink (Journal& j, CommandPoller& commands, const juce::String& pip
         for (const auto& text : greeting)
             send (text);
     };
-    client.onText = [this] (const juce::String& text) { journal.record ("host", '<', text); };
+    client.onText = [this] (const juce::String& text)
+    {
+        journal.record ("host", '<', text);
+
+        if (onReceived != nullptr)
+            onReceived (text);
+    };
     client.onLost = [this] { journal.record ("state", '=', "host_pipe_lost"); };
 
     commands.addCommand ("host-send", [this] (const juce::String& text) { send (text); });

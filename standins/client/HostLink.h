@@ -24,6 +24,9 @@ public:
 
     bool isConnected() const { return client.isConnected(); }
 
+    /** Called with each text from the host, after it is journalled. */
+    std::function<void (const juce::String&)> onReceived;
+
 private:
     Journal& journal;
     PipeClient client;

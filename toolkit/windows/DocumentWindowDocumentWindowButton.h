@@ -6,7 +6,7 @@ namespace sv
 {
 /** A title-bar button of the toolkit's document windows: a mark in the
     button's colour on the title-bar colour, inverted under the mouse. */
-class DocumentWindowDocumentWindowButton final : public juce::Button
+class DocumentWindowDocumentWindowButton : public juce::Button
 {
 public:
     /** A button with that name, mark colour and normal and toggled marks. */

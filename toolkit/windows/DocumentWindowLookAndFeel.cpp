@@ -104,6 +104,11 @@ juce::Button* DocumentWindowLookAndFeel::createDocumentWindowButton (int buttonT
     if (design.name.isEmpty())
         return nullptr;
 
+    return createButton (design);
+}
+
+juce::Button* DocumentWindowLookAndFeel::createButton (const ButtonDesign& design)
+{
     return new DocumentWindowDocumentWindowButton (design.name, design.colour, design.normalShape, design.toggledShape);
 }
 } // namespace sv

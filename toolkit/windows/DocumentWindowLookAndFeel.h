@@ -38,6 +38,9 @@ protected:
     /** The title font for a bar of that height. */
     virtual juce::Font getTitleFont (int titleBarHeight);
 
+    /** A new button (owned by the caller) for a design with a name. */
+    virtual juce::Button* createButton (const ButtonDesign& design);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DocumentWindowLookAndFeel)
 };

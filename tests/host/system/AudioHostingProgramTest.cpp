@@ -133,12 +133,7 @@ protected:
         install = home.settings;
         install.createDirectory();
 
-        // The device as the user left it: the JACK server, whether or not
-        // the machine also has a sound card.
-        install.getChildFile ("SonvellaDaw.settings").replaceWithText (
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"audioSetup\" val=\"&lt;DEVICESETUP "
-            "deviceType=&quot;JACK&quot; audioOutputDeviceName=&quot;system&quot; audioInputDeviceName=&quot;system&quot;/&gt;\"/>\n"
-            "</PROPERTIES>\n");
+        home.chooseJackDevice();
 
         environment = jack.environment();
         home.setUp (environment);

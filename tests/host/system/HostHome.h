@@ -23,5 +23,16 @@ struct HostHome
         environment.set ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName());
         environment.set ("SONVELLA_HOST_PIPE", pipePath);
     }
+
+    /** Stores the JACK server as the device the user last chose, whether or
+        not the machine also has a sound card. */
+    void chooseJackDevice() const
+    {
+        settings.createDirectory();
+        settings.getChildFile ("SonvellaDaw.settings").replaceWithText (
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"audioSetup\" val=\"&lt;DEVICESETUP "
+            "deviceType=&quot;JACK&quot; audioOutputDeviceName=&quot;system&quot; audioInputDeviceName=&quot;system&quot;/&gt;\"/>\n"
+            "</PROPERTIES>\n");
+    }
 };
 } // namespace sv::test

@@ -1,0 +1,182 @@
+#include "tests/host/system/TwoHeadDisplay.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <X11/Xlib.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <csignal>
+#include <unistd.h>
+
+namespace sv::test
+{
+namespace
+{
+int lenientErrorHandler (::Display*, XErrorEvent*)
+{
+    // A window may vanish between two requests (the host recreates its
+    // window when always-on-top changes): the read just finds nothing.
+    return 0;
+}
+
+bool propertyOf (::Display* display, ::Window window, const char* name, Atom type, std::vector<unsigned long>& values)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+
+    if (XGetWindowProperty (display, window, XInternAtom (display, name, False), 0, 64, False, type,
+                            &actualType, &format, &count, &remaining, &data) != Success || data == nullptr)
+        return false;
+
+    auto* longs = reinterpret_cast<unsigned long*> (data);
+    values.assign (longs, longs + count);
+    XFree (data);
+    return format == 32;
+}
+} // namespace
+
+TwoHeadDisplay::TwoHeadDisplay()
+{
+    XSetErrorHandler (lenientErrorHandler);
+
+    const auto size = juce::String (headWidth) + "x" + juce::String (headHeight);
+
+    for (int number = 300 + (int) (::getpid() % 200); number < 900 && display == nullptr; number += 7)
+    {
+        if (juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
+            continue;
+
+        displayName = ":" + juce::String (number);
+
+        if (! server.start ("/usr/bin/Xephyr", { displayName, "+xinerama", "-screen", size, "-screen", size,
+                                                 "-ac", "-br", "-noreset", "-nolisten", "tcp" }))
+            continue;
+
+        runUntil ([this]
+        {
+            display = XOpenDisplay (displayName.toRawUTF8());
+            return display != nullptr || ! server.isRunning();
+        }, 20000);
+    }
+
+    if (display == nullptr)
+        return;
+
+    for (auto* atom : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE", "_NET_WM_NAME" })
+        XInternAtom (display, atom, False);
+
+    XSync (display, False);
+}
+
+TwoHeadDisplay::~TwoHeadDisplay()
+{
+    if (display != nullptr)
+        XCloseDisplay (display);
+
+    if (server.isRunning())
+    {
+        server.signal (SIGTERM);
+        server.waitForExit (10000);
+    }
+}
+
+TwoHeadDisplay::Window TwoHeadDisplay::findWindow (int processId, const juce::String& titlePrefix)
+{
+    ::Window root = DefaultRootWindow (display), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    ::Window found = 0;
+
+    if (XQueryTree (display, root, &root, &parent, &children, &count) == 0)
+        return 0;
+
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XWindowAttributes attributes {};
+        std::vector<unsigned long> pid;
+
+        if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+            && propertyOf (display, children[i], "_NET_WM_PID", XA_CARDINAL, pid) && ! pid.empty()
+            && (int) pid[0] == processId && titleOf (children[i]).startsWith (titlePrefix))
+            found = children[i];
+    }
+
+    XFree (children);
+    return found;
+}
+
+juce::Rectangle<int> TwoHeadDisplay::boundsOf (Window window)
+{
+    XWindowAttributes attributes {};
+    ::Window child = 0;
+    int x = 0, y = 0;
+
+    if (XGetWindowAttributes (display, window, &attributes) == 0
+        || ! XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child))
+        return {};
+
+    return { x, y, attributes.width, attributes.height };
+}
+
+juce::String TwoHeadDisplay::titleOf (Window window)
+{
+    XTextProperty text {};
+
+    if (XGetWMName (display, window, &text) == 0 || text.value == nullptr)
+        return {};
+
+    juce::String title (juce::CharPointer_UTF8 (reinterpret_cast<const char*> (text.value)), (size_t) text.nitems);
+    XFree (text.value);
+    return title;
+}
+
+bool TwoHeadDisplay::isAbove (Window window)
+{
+    std::vector<unsigned long> states;
+    const auto above = XInternAtom (display, "_NET_WM_STATE_ABOVE", False);
+
+    return propertyOf (display, window, "_NET_WM_STATE", XA_ATOM, states)
+        && std::find (states.begin(), states.end(), above) != states.end();
+}
+
+juce::Colour TwoHeadDisplay::pixelAt (juce::Point<int> screenPoint)
+{
+    auto* image = XGetImage (display, DefaultRootWindow (display), screenPoint.x, screenPoint.y, 1, 1, AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return {};
+
+    const auto pixel = XGetPixel (image, 0, 0);
+    XDestroyImage (image);
+    return juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff), (juce::uint8) (pixel & 0xff));
+}
+
+void TwoHeadDisplay::moveWindow (Window window, juce::Point<int> topLeft)
+{
+    XMoveWindow (display, window, topLeft.x, topLeft.y);
+    XSync (display, False);
+}
+
+void TwoHeadDisplay::setWindowBounds (Window window, juce::Rectangle<int> bounds)
+{
+    XMoveResizeWindow (display, window, bounds.getX(), bounds.getY(), (unsigned int) bounds.getWidth(), (unsigned int) bounds.getHeight());
+    XSync (display, False);
+}
+
+void TwoHeadDisplay::requestClose (Window window)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent (display, window, False, NoEventMask, &event);
+    XSync (display, False);
+}
+} // namespace sv::test

@@ -4,7 +4,6 @@
 #include "toolkit/components/RoundedRectPath.h"
 #include "toolkit/components/ShapeButtonExt.h"
 #include "toolkit/components/TextEditorExt.h"
-#include "toolkit/config/ConfigStore.h"
 
 namespace sv::test
 {
@@ -26,11 +25,7 @@ protected:
     void SetUp() override
     {
         ToolkitTest::SetUp();
-        ConfigStore::instance().set ("LOCATION_OF_RESOURCE_FOLDER", layoutResources.getFullPathName());
-        resources->loadResources();
-        builder->registerTypes();
-        useTestViews();
-        views->loadAllViews();
+        loadResourceFolder (layoutResources);
     }
 
     ViewComponent& viewNamed (const juce::String& name)

@@ -251,7 +251,9 @@ juce::Rectangle<int> ComponentBuilder::placeComponent (juce::DynamicObject::Ptr 
                 auto* referenced = (view != nullptr && text.containsChar ('.'))
                                      ? view->findComponent (text.upToFirstOccurrenceOf (".", false, false))
                                      : nullptr;
-                x = referenced != nullptr ? (float) referenced->getRight() : (float) coordinateOf (property.value);
+                // A referenced edge is clamped too: chained references would
+                // otherwise add up past what JUCE's integer layout can hold.
+                x = (float) coordinateOf (referenced != nullptr ? juce::var (referenced->getRight()) : property.value);
             }
             else if (key.equalsIgnoreCase ("Y"))
                 y = (float) coordinateOf (property.value);

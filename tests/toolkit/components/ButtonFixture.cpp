@@ -1,7 +1,6 @@
 #include "tests/toolkit/components/ButtonFixture.h"
 
 #include "tests/support/TestEnvironment.h"
-#include "toolkit/config/ConfigStore.h"
 #include "toolkit/core/ActionRegistry.h"
 #include "toolkit/config/SettingsStore.h"
 #include "toolkit/core/ProcessWide.h"
@@ -81,13 +80,22 @@ ViewComponent& ButtonTest::loadButtons (const juce::String& componentsJson)
         "{\"View\": {\"Name\": \"Buttons\", \"Type\": \"Main\", \"Width\": 400, \"Height\": 300, \"BackgroundColor\": \"Backdrop\","
         " \"Component\": [" + componentsJson.replaceCharacter ('\'', '"') + "]}}");
 
-    ConfigStore::instance().set ("LOCATION_OF_RESOURCE_FOLDER", folder.getFullPathName());
-    resources->loadResources();
-    builder->registerTypes();
-    useTestViews();
-    views->loadAllViews();
+    return loadView ("Buttons");
+}
 
-    auto* record = views->findView ("Buttons");
+ViewComponent& ButtonTest::loadFolder (const juce::File& source, const juce::String& viewName)
+{
+    for (const auto& file : source.findChildFiles (juce::File::findFiles, false))
+        EXPECT_TRUE (file.copyFileTo (folder.getChildFile (file.getFileName()))) << file.getFullPathName();
+
+    return loadView (viewName);
+}
+
+ViewComponent& ButtonTest::loadView (const juce::String& viewName)
+{
+    loadResourceFolder (folder);
+
+    auto* record = views->findView (viewName);
     loaded = record != nullptr ? record->view : nullptr;
 
     if (loaded == nullptr)

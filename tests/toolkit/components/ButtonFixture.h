@@ -19,6 +19,11 @@ protected:
         component objects (single quotes allowed), loads the folder and builds it. */
     ViewComponent& loadButtons (const juce::String& componentsJson);
 
+    /** Copies the files of a resource folder of the test into the fixture's
+        folder (its "Style.json" replaces the fixture's), loads the folder and
+        returns the built view of that name. */
+    ViewComponent& loadFolder (const juce::File& source, const juce::String& viewName);
+
     /** The button of the last loaded view with that name part; fails the test when absent. */
     ShapeButtonExt& button (const juce::String& name);
 
@@ -42,6 +47,9 @@ protected:
 
     juce::File folder;
     ViewComponent* loaded = nullptr;
+
+private:
+    ViewComponent& loadView (const juce::String& viewName);
 };
 
 /** The view's background ("Backdrop"), so that dark and transparent fills show. */

@@ -3,7 +3,6 @@
 #include "toolkit/components/ContainerComponent.h"
 #include "toolkit/components/LoadingSpinner.h"
 #include "toolkit/components/RoundedRectPath.h"
-#include "toolkit/config/ConfigStore.h"
 #include "toolkit/resources/JsonText.h"
 
 #include <algorithm>
@@ -25,11 +24,7 @@ protected:
     void SetUp() override
     {
         ToolkitTest::SetUp();
-        ConfigStore::instance().set ("LOCATION_OF_RESOURCE_FOLDER", descriptions.getFullPathName());
-        resources->loadResources();
-        builder->registerTypes();
-        useTestViews();
-        views->loadAllViews();
+        loadResourceFolder (descriptions);
     }
 
     ViewComponent& viewNamed (const juce::String& name)

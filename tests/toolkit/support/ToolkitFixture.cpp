@@ -66,6 +66,15 @@ void ToolkitTest::addStyle (const juce::String& jsonText)
     resources->addJsonDocument (json (jsonText));
 }
 
+void ToolkitTest::loadResourceFolder (const juce::File& folder)
+{
+    ConfigStore::instance().set ("LOCATION_OF_RESOURCE_FOLDER", folder.getFullPathName());
+    resources->loadResources();
+    builder->registerTypes();
+    useTestViews();
+    views->loadAllViews();
+}
+
 juce::Component* ToolkitTest::build (const juce::String& componentJson)
 {
     return builder->createComponent (view.get(), nullptr, object (componentJson));

@@ -53,6 +53,10 @@ protected:
     /** A view that knows every name ("test" views), for the view manager's hook. */
     void useTestViews();
 
+    /** Loads a developer's resource folder as a deliverable does at start-up:
+        styles, icons and fonts, the types, then every view with test views. */
+    void loadResourceFolder (const juce::File& folder);
+
     ResourceManager* resources = nullptr;
     ComponentBuilder* builder = nullptr;
     ViewManager* views = nullptr;

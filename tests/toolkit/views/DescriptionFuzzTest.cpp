@@ -1,8 +1,15 @@
 // Random and mutated view descriptions and styles, for a bounded number of
-// rounds: loading must build what it can and never crash or hang.
+// rounds: loading must build what it can and never crash or hang, keep every
+// component within the clamped coordinates, and build the same text the same
+// way each time.
 #include "tests/toolkit/support/ToolkitFixture.h"
+#include "toolkit/components/DescriptionValues.h"
+#include "toolkit/config/SettingsStore.h"
 #include "toolkit/core/ProcessWide.h"
+#include "toolkit/core/StateStore.h"
 #include "toolkit/resources/JsonText.h"
+
+#include <typeinfo>
 
 namespace sv::test
 {
@@ -81,29 +88,149 @@ private:
 
     juce::var component (int depth)
     {
-        static const juce::StringArray keys { "Type", "Name", "X", "Y", "Width", "Height", "Style", "Group", "Color",
-                                              "Outline-Color", "Background-Opacity", "Color-Opacity", "Border-Radius",
-                                              "Anchor-Top", "Anchor-Bottom", "Component", "Text", "Color-Darker",
-                                              "Justification", "Opacity", "Font-Height", "Font-Weight", "Font-Kerning",
-                                              "Visible", "File", "Gradient", "type", "x" };
+        static const juce::StringArray commonKeys { "Type", "Name", "X", "Y", "Width", "Height", "Style", "Group", "Color",
+                                                    "Outline-Color", "Background-Opacity", "Color-Opacity", "Border-Radius",
+                                                    "Anchor-Top", "Anchor-Bottom", "Component", "Text", "Color-Darker",
+                                                    "Justification", "Opacity", "Font-Height", "Font-Weight", "Font-Kerning",
+                                                    "Visible", "File", "Gradient", "type", "x" };
+        // The widget types' own keys, each type's list drawn from more often
+        // for its own type but offered to every type.
+        static const juce::StringArray buttonKeys { "Option", "Toggle", "LoadingSpinner", "Remember-State", "Icon", "OnClick",
+                                                    "Default-State", "FillButton", "DrawOutline", "Toggle-Color", "Toggle-Icon-Color",
+                                                    "Toggle-Text-Color", "Spinner-Color", "Setting", "Font-Alignment", "Font-Color",
+                                                    "Disabled-Font-Color", "Disabled-Font-Opacity", "Border-Opacity", "Tooltip" };
+        static const juce::StringArray inputKeys { "Hint", "Input-Restriction", "OnChangeTimer", "OnChange", "OnEnter", "Multiline",
+                                                   "Enabled", "Read-Only", "ClearInputOnEnter", "IndentX", "Border-Color",
+                                                   "Background-Color", "Option", "Justification", "Text" };
+        static const juce::StringArray comboKeys { "Menu-Item", "Editable", "Popup-Color", "Font-Color", "Background-Color", "OnChange" };
+        static const juce::StringArray containerKeys { "Background-Fill-Top-Color", "Background-Fill-Top-Opacity",
+                                                       "Background-Fill-Top-Amount", "Group", "Border-Radius" };
+
         juce::DynamicObject::Ptr object (new juce::DynamicObject());
-        object->setProperty ("Type", pick ({ "SVG", "Text", "Box", "Unknown", "svg" }));
+        const auto type = pick ({ "SVG", "Text", "Box", "Unknown", "svg", "Input", "Button", "button", "Combo", "Container",
+                                  "LoadingSpinner", "Button", "Input", "Combo", "Container" }).toString();
+        object->setProperty ("Type", type);
 
-        for (int i = random.nextInt (10); --i >= 0;)
+        const auto& ownKeys = type.equalsIgnoreCase ("Button") ? buttonKeys
+                            : type == "Input"                  ? inputKeys
+                            : type == "Combo"                  ? comboKeys
+                            : type == "Container"              ? containerKeys
+                                                               : commonKeys;
+        const auto keyFrom = [this, &ownKeys]
         {
-            const auto key = keys[random.nextInt (keys.size())];
+            switch (random.nextInt (5))
+            {
+                case 0:  return buttonKeys[random.nextInt (buttonKeys.size())];
+                case 1:  return inputKeys[random.nextInt (inputKeys.size())];
+                case 2:  return comboKeys[random.nextInt (comboKeys.size())];
+                case 3:  return ownKeys[random.nextInt (ownKeys.size())];
+                default: return commonKeys[random.nextInt (commonKeys.size())];
+            }
+        };
 
-            if (key == "Component")
-                object->setProperty (key, components (depth));
-            else if (key == "Gradient")
-                object->setProperty (key, gradient());
-            else if (key == "X" || key == "x")
-                object->setProperty (key, random.nextBool() ? number() : pick ({ "A.", "Main.x", "1.5", "..." }));
-            else
-                object->setProperty (key, random.nextInt (3) == 0 ? value (depth) : number());
+        // Most components are placed and named, so that bounds and references count.
+        object->setProperty ("Name", pick ({ "A", "B", "Name", "Code", "A~B", "Label", "" }));
+        object->setProperty ("X", random.nextBool() ? number() : pick ({ "A.", "B.", "Name.x", "Label.", "1.5", "..." }));
+        object->setProperty ("Y", number());
+        object->setProperty ("Width", number());
+        object->setProperty ("Height", number());
+
+        for (int i = random.nextInt (12); --i >= 0;)
+        {
+            const auto key = keyFrom();
+            object->setProperty (key, keyValue (key, depth));
         }
 
         return object.get();
+    }
+
+    juce::var keyValue (const juce::String& key, int depth)
+    {
+        if (random.nextInt (5) == 0)
+            return value (depth);
+
+        if (key == "Component")            return components (depth);
+        if (key == "Gradient")             return gradient();
+        if (key == "Menu-Item")            return menu (depth);
+        if (key == "Icon")                 return icon();
+        if (key == "X" || key == "x")      return random.nextBool() ? number() : pick ({ "A.", "Main.x", "1.5", "..." });
+        if (key == "Name")                 return pick ({ "A", "B", "Name", "Code", "A~B", "", 7 });
+        if (key == "Group")                return pick ({ "Row", "row", "Tabs", "", 3 });
+        if (key == "Option")               return pick ({ "Checkbox", "checkbox", "Password", "Require:Name~Code", "Require:Name~Name",
+                                                          "Require:Label", "require:Nowhere", "Require:", "Require:~", "Sideways", 1 });
+        if (key == "Toggle" || key == "FillButton" || key == "DrawOutline" || key == "Read-Only" || key == "Enabled")
+            return pick ({ "true", "TRUE", "false", "1", 1, true, "maybe" });
+        if (key == "Input-Restriction")    return pick ({ "BPM", "bpm", "Digits", "", 12 });
+        if (key == "Justification")        return pick ({ "Top-Left", "top-left", "Centred", 4 });
+        if (key == "Default-State")        return pick ({ "On", "on", "Off", true });
+        if (key.endsWith ("Color"))        return pick ({ "#FF0000", "80FFFFFF", "PrimaryBackgroundColor", "zz", "", 5 });
+        if (key.startsWith ("On"))         return key == "OnChangeTimer" ? number() : pick ({ "Nowhere", "", "A~B", 3 });
+
+        return random.nextBool() ? number() : pick ({ "Square", "true", "", "0.5", "PrimaryBackgroundColor" });
+    }
+
+    juce::var icon()
+    {
+        juce::DynamicObject::Ptr object (new juce::DynamicObject());
+        object->setProperty ("File", pick ({ "Square", "Missing", "", 5 }));
+
+        if (random.nextBool())
+            object->setProperty ("File-Toggled", pick ({ "Square", "Missing" }));
+
+        for (const auto* key : { "Icon-Position", "Font-Position" })
+        {
+            if (random.nextBool())
+                continue;
+
+            juce::DynamicObject::Ptr place (new juce::DynamicObject());
+
+            for (const auto* side : { "X", "Y", "Width", "Height" })
+                place->setProperty (side, random.nextInt (4) == 0 ? value (3) : number());
+
+            object->setProperty (key, place.get());
+        }
+
+        return object.get();
+    }
+
+    /** Popup entries: nested, empty, deep, or not entries at all. */
+    juce::var menu (int depth)
+    {
+        if (random.nextInt (8) == 0)
+            return deepMenu (random.nextInt (200));
+
+        juce::Array<juce::var> items;
+
+        for (int i = depth > 6 ? 0 : random.nextInt (5); --i >= 0;)
+        {
+            juce::DynamicObject::Ptr item (new juce::DynamicObject());
+            item->setProperty ("Text", pick ({ "First", "---", "", "Second", 5 }));
+
+            if (random.nextBool())
+                item->setProperty ("OnClick", pick ({ "Nowhere", "Nowhere~with fields", "" }));
+
+            if (random.nextInt (3) == 0)
+                item->setProperty ("Menu-Item", menu (depth + 1));
+
+            items.add (random.nextInt (8) == 0 ? value (depth + 1) : juce::var (item.get()));
+        }
+
+        return items;
+    }
+
+    juce::var deepMenu (int depth)
+    {
+        juce::var inner = juce::Array<juce::var>();
+
+        for (int i = 0; i < depth; ++i)
+        {
+            juce::DynamicObject::Ptr item (new juce::DynamicObject());
+            item->setProperty ("Text", "Level " + juce::String (i));
+            item->setProperty ("Menu-Item", inner);
+            inner = juce::Array<juce::var> { juce::var (item.get()) };
+        }
+
+        return inner;
     }
 
     juce::var gradient()
@@ -175,12 +302,70 @@ private:
     juce::Random random;
 };
 
+/** What a load built, in component-list order. */
+struct BuiltComponent
+{
+    juce::String name;
+    std::string type;
+    juce::Rectangle<int> bounds;
+
+    bool operator== (const BuiltComponent& other) const
+    {
+        return name == other.name && type == other.type && bounds == other.bounds;
+    }
+};
+
+std::ostream& operator<< (std::ostream& stream, const BuiltComponent& built)
+{
+    return stream << built.name << " (" << built.type << ") " << built.bounds.toString();
+}
+
+// An input whose name holds "~" gets a fresh identifier after it at each build.
+juce::String withoutFreshIdentifier (const juce::String& name)
+{
+    return name.containsChar ('~') ? name.upToLastOccurrenceOf ("~", true, false) : name;
+}
+
+/** Builds the description with a view manager of its own and checks that
+    every built component and the view stay within the clamped limits. */
+std::vector<BuiltComponent> buildAndCheck (const juce::var& document, int round)
+{
+    ViewManager manager;
+    ViewComponent* built = nullptr;
+    manager.setCreateViewHook ([&built] (const juce::String&) -> ViewComponent* { return built = new TestView(); });
+    manager.loadView (document);
+
+    std::vector<BuiltComponent> tree;
+
+    if (built == nullptr)
+        return tree;
+
+    const auto limit = (int) maxDescriptionCoordinate;
+    EXPECT_TRUE (built->getWidth() <= limit && built->getHeight() <= limit) << "round " << round;
+
+    for (const auto& component : built->components)
+    {
+        const auto bounds = component->getBounds();
+        // Positions are clamped; a button's shape adds one pixel to its size.
+        EXPECT_TRUE (std::abs (bounds.getX()) <= limit && std::abs (bounds.getY()) <= limit
+                     && bounds.getWidth() <= limit + 1 && bounds.getHeight() <= limit + 1)
+            << "round " << round << ": " << component->getName() << " at " << bounds.toString();
+
+        tree.push_back ({ withoutFreshIdentifier (component->getName()), typeid (*component).name(), bounds });
+    }
+
+    return tree;
+}
+
 class DescriptionFuzzTest : public ToolkitTest
 {
 protected:
     void SetUp() override
     {
         ToolkitTest::SetUp();
+        ProcessWide<StateStore>::create();
+        ProcessWide<FlagStore>::create();
+        settingsStore().setStorageParameters ({});
         builder->registerTypes();
         builder->storeIcon ("Square", squareIcon());
         builder->registerType ("Box", [] (ComponentBuilder& b, ViewComponent* v, juce::Component* parent, juce::DynamicObject::Ptr o)
@@ -191,6 +376,15 @@ protected:
             box->setName (spec.fullName);
             return ComponentBuilder::addToView (v, parent, std::move (box), true);
         });
+    }
+
+    void TearDown() override
+    {
+        ToolkitTest::TearDown();
+        ProcessWide<FlagStore>::destroy();
+        ProcessWide<StateStore>::destroy();
+        settingsStore().closeFiles();
+        settingsFolder().deleteRecursively();
     }
 
     void freshViewManager()
@@ -204,7 +398,7 @@ protected:
 TEST_F (DescriptionFuzzTest, RandomDescriptionsBuildWhatTheyCan)
 {
     // Fixed seeds keep every run the same; more rounds only take longer.
-    constexpr auto rounds = 1500;
+    constexpr auto rounds = 1000;
     constexpr juce::int64 seed = 0x5eed;
     DescriptionGenerator generator (seed);
 
@@ -212,14 +406,28 @@ TEST_F (DescriptionFuzzTest, RandomDescriptionsBuildWhatTheyCan)
     {
         if (round % 50 == 0)
         {
-            freshViewManager();
             ProcessWide<ResourceManager>::destroy();
             resources = &ProcessWide<ResourceManager>::create();
         }
 
-        const auto document = round % 2 == 0 ? parseJsonText (generator.description()) : generator.document();
-        resources->addJsonDocument (document);
-        views->loadView (document);
+        if (round % 2 == 0)
+        {
+            // The same text loaded twice builds the same tree.
+            const auto text = generator.description();
+            const auto first = buildAndCheck (parseJsonText (text), round);
+            const auto second = buildAndCheck (parseJsonText (text), round);
+            EXPECT_EQ (first, second) << "round " << round;
+            resources->addJsonDocument (parseJsonText (text));
+        }
+        else
+        {
+            const auto document = generator.document();
+            resources->addJsonDocument (document);
+            buildAndCheck (document, round);
+        }
+
+        if (HasFailure())
+            break;
     }
 
     // What was built also lays out and paints (a clipped part of it).

@@ -24,7 +24,10 @@ void registerHostActions()
         platform::openWithShell (getInstallFolder().toStdString());
     });
 
-    // The argument is the combo box whose selection changed.
+    // The argument is the combo box whose selection changed: the toolkit's
+    // ComboBoxExt or a plain juce::ComboBox. Both are read through
+    // juce::ComboBox, the only base of ComboBoxExt, so either address is
+    // that of the base.
     ActionRegistry::registerAction ("AudioDeviceTypeChange", [] (void* argument)
     {
         auto* box = static_cast<juce::ComboBox*> (argument);

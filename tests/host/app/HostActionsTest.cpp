@@ -6,6 +6,7 @@
 #include "tests/host/views/HostViewsFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPipePeer.h"
+#include "toolkit/components/ComboBoxExt.h"
 #include "toolkit/core/ActionRegistry.h"
 #include "toolkit/core/ProcessWide.h"
 #include "toolkit/core/StateStore.h"
@@ -30,17 +31,10 @@ int countOf (const juce::StringArray& texts, const juce::String& text)
 
 using HostActionsTest = test::HostViewsFixture;
 
-/** The toolkit's combo box derives from JUCE's and the view passes it as
-    itself; this one stands in for it until the combo type is built here. */
-struct DerivedComboBox final : public juce::ComboBox
-{
-    int ownField = 7;
-};
-
 struct TypeChangeCase
 {
     const char* text;     // nullptr: the action gets no box
-    bool derived;         // passed as the derived box
+    bool toolkitBox;      // a ComboBoxExt, passed as the view passes it
     const char* typeAfter;
     bool posts;
 };
@@ -64,8 +58,8 @@ TEST_F (HostActionsTest, AudioDeviceTypeChangeSwitchesToTheBoxTextUnlessItIsTheC
     {
         SCOPED_TRACE (c.text != nullptr ? c.text : "(null)");
         juce::ComboBox plain;
-        DerivedComboBox derived;
-        juce::ComboBox& box = c.derived ? derived : plain;
+        ComboBoxExt toolkitBox;
+        juce::ComboBox& box = c.toolkitBox ? toolkitBox : plain;
         box.addItemList ({ "Test", "Other Test" }, 1);
         box.setText (c.text != nullptr ? c.text : "", juce::dontSendNotification);
 
@@ -74,7 +68,7 @@ TEST_F (HostActionsTest, AudioDeviceTypeChangeSwitchesToTheBoxTextUnlessItIsTheC
         void* argument = nullptr;
 
         if (c.text != nullptr)
-            argument = c.derived ? static_cast<void*> (&derived) : static_cast<void*> (&plain);
+            argument = c.toolkitBox ? static_cast<void*> (&toolkitBox) : static_cast<void*> (&plain);
 
         runAction ("AudioDeviceTypeChange", argument);
 

@@ -6,6 +6,7 @@
 #include "tests/support/MouseEvents.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/components/ShapeButtonExt.h"
+#include "toolkit/components/TextEditorExt.h"
 #include "toolkit/core/EventBus.h"
 
 namespace sv
@@ -62,7 +63,8 @@ TEST_F (ErrorViewTest, HearsNothingFromTheBusButHandsDirectMessagesToTheBase)
     loadHostViews();
     auto* view = dynamic_cast<ErrorView*> (views().showView ("Failed to load")->view);
     ASSERT_NE (view, nullptr);
-    auto* input = new juce::TextEditor ("Input.code");
+    auto* input = new TextEditorExt();
+    input->setName ("Input.code");
     view->components.emplace_back (input);
 
     // The bus posts to all its listeners at once: once the recorder has the

@@ -7,6 +7,7 @@
 #include "host/views/InitialView.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/components/ComponentBuilder.h"
+#include "toolkit/components/TextEditorExt.h"
 #include "toolkit/config/ConfigStore.h"
 #include "toolkit/core/EventBus.h"
 #include "toolkit/core/ProcessWide.h"
@@ -305,7 +306,8 @@ TEST_F (InitialViewTest, LockMessagesStillReachTheBaseHandling)
     loadHostViews();
     auto* view = showInitial();
     ASSERT_NE (view, nullptr);
-    auto* input = new juce::TextEditor ("Input.code");
+    auto* input = new TextEditorExt();
+    input->setName ("Input.code");
     view->components.emplace_back (input);
 
     view->actionListenerCallback ("ui_component_lock~Input.code");

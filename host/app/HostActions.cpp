@@ -3,6 +3,7 @@
 #include "host/audio/AudioManager.h"
 #include "host/pipe/SvProcessConnection.h"
 #include "platform/Platform.h"
+#include "toolkit/components/ComboBoxExt.h"
 #include "toolkit/core/ActionRegistry.h"
 #include "toolkit/core/EventBus.h"
 #include "toolkit/core/ProcessWide.h"
@@ -24,7 +25,11 @@ void registerHostActions()
         platform::openWithShell (getInstallFolder().toStdString());
     });
 
-    // The argument is the combo box whose selection changed.
+    // The argument is the combo box whose selection changed: the view passes
+    // its ComboBoxExt, other callers may pass a plain juce::ComboBox. It is
+    // read as juce::ComboBox, the only base of ComboBoxExt and so at the same
+    // address; reading it as ComboBoxExt would be wrong for a plain box.
+    static_assert (std::is_base_of_v<juce::ComboBox, ComboBoxExt>);
     ActionRegistry::registerAction ("AudioDeviceTypeChange", [] (void* argument)
     {
         auto* box = static_cast<juce::ComboBox*> (argument);

@@ -15,8 +15,8 @@ juce::StringArray channelNames (const char* prefix, int count)
 }
 } // namespace
 
-TestAudioDevice::TestAudioDevice (int inputs, int outputs, bool fails)
-    : juce::AudioIODevice ("Test Device", "Test"), numInputs (inputs), numOutputs (outputs), failsToOpen (fails)
+TestAudioDevice::TestAudioDevice (int inputs, int outputs, bool fails, const juce::String& typeName)
+    : juce::AudioIODevice ("Test Device", typeName), numInputs (inputs), numOutputs (outputs), failsToOpen (fails)
 {
 }
 
@@ -122,8 +122,8 @@ bool TestAudioDevice::renderBlock (const juce::AudioBuffer<float>& input, juce::
     return true;
 }
 
-TestAudioDeviceType::TestAudioDeviceType (int inputs, int outputs, bool fails)
-    : juce::AudioIODeviceType ("Test"), numInputs (inputs), numOutputs (outputs), failsToOpen (fails)
+TestAudioDeviceType::TestAudioDeviceType (int inputs, int outputs, bool fails, const juce::String& typeName)
+    : juce::AudioIODeviceType (typeName), numInputs (inputs), numOutputs (outputs), failsToOpen (fails)
 {
 }
 
@@ -137,6 +137,6 @@ juce::AudioIODevice* TestAudioDeviceType::createDevice (const juce::String& outp
     if (outputName != "Test Device" && inputName != "Test Device")
         return nullptr;
 
-    return new TestAudioDevice (numInputs, numOutputs, failsToOpen);
+    return new TestAudioDevice (numInputs, numOutputs, failsToOpen, getTypeName());
 }
 } // namespace sv::test

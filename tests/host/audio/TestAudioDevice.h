@@ -9,7 +9,7 @@ namespace sv::test
 class TestAudioDevice final : public juce::AudioIODevice
 {
 public:
-    TestAudioDevice (int numInputs, int numOutputs, bool failsToOpen = false);
+    TestAudioDevice (int numInputs, int numOutputs, bool failsToOpen = false, const juce::String& typeName = "Test");
     ~TestAudioDevice() override;
 
     juce::StringArray getOutputChannelNames() override;
@@ -59,13 +59,15 @@ private:
     std::vector<float*> outputPointers;
 };
 
-/** The device type "Test" with one device, "Test Device". Added to a device
-    manager before it is initialised, it is the only type the manager knows. */
+/** The device type "Test" (or another name, for a second type) with one
+    device, "Test Device". Added to a device manager before it is initialised,
+    the types added are the only ones the manager knows. */
 class TestAudioDeviceType final : public juce::AudioIODeviceType
 {
 public:
     /** failsToOpen: every open returns an error, like a device in use. */
-    explicit TestAudioDeviceType (int numInputs = 2, int numOutputs = 2, bool failsToOpen = false);
+    explicit TestAudioDeviceType (int numInputs = 2, int numOutputs = 2, bool failsToOpen = false,
+                                  const juce::String& typeName = "Test");
 
     void scanForDevices() override {}
     juce::StringArray getDeviceNames (bool wantInputNames) const override;

@@ -1,10 +1,13 @@
 // The "Initial" view built from the host's embedded description, as the host
 // builds it: the createView hook, the two labels found at showing, and the
 // download messages that switch the labels and the progress bar.
+#include "host/views/AudioSettingsView.h"
+#include "host/views/ErrorView.h"
 #include "host/views/HostViews.h"
 #include "host/views/InitialView.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/components/ComponentBuilder.h"
+#include "toolkit/components/TextEditorExt.h"
 #include "toolkit/config/ConfigStore.h"
 #include "toolkit/core/EventBus.h"
 #include "toolkit/core/ProcessWide.h"
@@ -23,29 +26,54 @@ namespace
 const juce::Colour barForeground (0xFFFD5E9F);
 const juce::Colour barBackground (0xFF0C0915);
 
+enum class HostView
+{
+    none,
+    initial,
+    error,
+    audioSettings,
+    unknown
+};
+
 struct CreateViewCase
 {
     const char* name;
-    bool isInitial;
+    HostView made;
 };
 
-TEST (CreateViewTest, KnowsTheInitialViewInAnyCaseAndNothingElseYet)
+HostView kindOf (ViewComponent* view)
+{
+    if (dynamic_cast<InitialView*> (view) != nullptr)
+        return HostView::initial;
+    if (dynamic_cast<ErrorView*> (view) != nullptr)
+        return HostView::error;
+    if (dynamic_cast<AudioSettingsView*> (view) != nullptr)
+        return HostView::audioSettings;
+
+    return view != nullptr ? HostView::unknown : HostView::none;
+}
+
+TEST (CreateViewTest, KnowsTheThreeHostViewsInAnyCaseAndNothingElse)
 {
     const CreateViewCase cases[] = {
-        { "Initial", true },
-        { "initial", true },
-        { "INITIAL", true },
-        { "Main", false },
-        { "Failed to load", false },
-        { "Initial ", false },
-        { "", false },
+        { "Initial", HostView::initial },
+        { "initial", HostView::initial },
+        { "INITIAL", HostView::initial },
+        { "Failed to load", HostView::error },
+        { "FAILED TO LOAD", HostView::error },
+        { "Audio Settings", HostView::audioSettings },
+        { "audio settings", HostView::audioSettings },
+        { "Main", HostView::none },
+        { "Failed to load ", HostView::none },
+        { "AudioSettings", HostView::none },
+        { "Initial ", HostView::none },
+        { "", HostView::none },
     };
 
     for (const auto& c : cases)
     {
         std::unique_ptr<ViewComponent> view (createView (c.name));
-        EXPECT_EQ (dynamic_cast<InitialView*> (view.get()) != nullptr, c.isInitial) << c.name;
-        EXPECT_EQ (view != nullptr, c.isInitial) << c.name;
+        EXPECT_EQ (kindOf (view.get()), c.made) << c.name;
     }
 }
 
@@ -278,7 +306,8 @@ TEST_F (InitialViewTest, LockMessagesStillReachTheBaseHandling)
     loadHostViews();
     auto* view = showInitial();
     ASSERT_NE (view, nullptr);
-    auto* input = new juce::TextEditor ("Input.code");
+    auto* input = new TextEditorExt();
+    input->setName ("Input.code");
     view->components.emplace_back (input);
 
     view->actionListenerCallback ("ui_component_lock~Input.code");

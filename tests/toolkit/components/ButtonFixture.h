@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/MouseEvents.h"
 #include "tests/toolkit/support/ToolkitFixture.h"
 #include "toolkit/components/ShapeButtonExt.h"
 
@@ -60,12 +61,4 @@ juce::Colour onBackdrop (juce::Colour colour);
 
 /** Whether each channel is within the tolerance. */
 ::testing::AssertionResult coloursNear (juce::Colour actual, juce::Colour expected, int tolerance = 2);
-
-/** Real mouse events at the component's centre. */
-juce::MouseEvent mouseEventFor (juce::Component& component);
-void hover (juce::Component& target);
-void press (juce::Component& target);
-void release (juce::Component& target);
-void leave (juce::Component& target);
-void click (juce::Component& target);
 } // namespace sv::test

@@ -5,6 +5,7 @@
 #include "host/pipe/SvProcessConnection.h"
 #include "host/startup/BusLog.h"
 #include "host/startup/StartupSteps.h"
+#include "host/views/HostComponentTypes.h"
 #include "host/views/HostViews.h"
 #include "platform/Platform.h"
 
@@ -87,6 +88,7 @@ void initialiseInterface (juce::Component* mainContent)
     {
         builder->setVersionText ("3.0.15");
         builder->registerTypes();
+        registerHostComponentTypes (*builder);
     }
 
     if (auto* views = ProcessWide<ViewManager>::get())

@@ -9,8 +9,10 @@ namespace sv
 
     JUCE's own pipe write waits without end once the peer stops reading (the
     host's pipe has no time-out, because its reads must not have one), so
-    the host writes through this instead. Not thread-safe: the caller
-    serialises writes. */
+    the host writes through this instead. A frame that the peer does not take
+    in time never leaves half of itself in the pipe for good: its rest goes
+    out ahead of the next frame, so the peer always reads whole frames. Not
+    thread-safe: the caller serialises writes. */
 class PipeFrameWriter final
 {
 public:
@@ -21,14 +23,15 @@ public:
     {
         written,   ///< the whole frame is in the pipe
         noReader,  ///< the peer is gone (or never opened its end)
-        timedOut   ///< the peer did not take the frame in time; part of it may be in the pipe
+        timedOut,  ///< the peer took nothing of the frame in time: it was dropped
+        deferred   ///< the peer took part of the frame in time: the rest goes out before the next one
     };
 
     /** Writes one frame into the pipe created under pipeName (the server's
         outgoing side), opening it on first use. */
     Result write (const juce::String& pipeName, juce::uint32 magic, const juce::MemoryBlock& payload, int timeoutMs);
 
-    /** Forgets the pipe; the next write opens it again. */
+    /** Forgets the pipe and any unsent rest of a frame; the next write opens it again. */
     void close();
 
     /** Limits a pipe to its owner, so no other account can read what is sent
@@ -37,8 +40,12 @@ public:
     static bool restrictToOwner (const juce::String& pipeName);
 
 private:
+    /** Writes bytes until all are in or the deadline passes; counts what went in. */
+    Result writeBytes (const void* data, size_t size, juce::uint32 deadline, size_t& written);
+
     int descriptor = -1;
     juce::MemoryBlock frame;
+    juce::MemoryBlock unsent;
 
     JUCE_DECLARE_NON_COPYABLE (PipeFrameWriter)
 };

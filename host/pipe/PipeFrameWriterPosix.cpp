@@ -28,6 +28,7 @@ void PipeFrameWriter::close()
         ::close (descriptor);
 
     descriptor = -1;
+    unsent.reset();
 }
 
 bool PipeFrameWriter::restrictToOwner (const juce::String& pipeName)
@@ -52,30 +53,55 @@ PipeFrameWriter::Result PipeFrameWriter::write (const juce::String& pipeName, ju
             return Result::noReader;
     }
 
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+    size_t written = 0;
+
+    // The rest of a frame that timed out partway must precede anything new,
+    // or the peer would read the new frame's bytes as the old one's.
+    if (! unsent.isEmpty())
+    {
+        auto result = writeBytes (unsent.getData(), unsent.getSize(), deadline, written);
+        unsent.removeSection (0, written);
+
+        if (result != Result::written)
+            return result == Result::noReader ? result : Result::timedOut;
+    }
+
     const juce::uint32 header[2] = { juce::ByteOrder::swapIfBigEndian (magic),
                                      juce::ByteOrder::swapIfBigEndian ((juce::uint32) payload.getSize()) };
     frame.replaceAll (header, sizeof (header));
     frame.append (payload.getData(), payload.getSize());
 
-    auto* data = static_cast<const char*> (frame.getData());
-    size_t remaining = frame.getSize();
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    // A frame of up to PIPE_BUF bytes goes into the pipe whole or not at all;
+    // a longer one may stop partway.
+    auto result = writeBytes (frame.getData(), frame.getSize(), deadline, written);
 
-    while (remaining > 0)
+    if (result != Result::timedOut || written == 0)
+        return result;
+
+    unsent.replaceAll (static_cast<const char*> (frame.getData()) + written, frame.getSize() - written);
+    return Result::deferred;
+}
+
+PipeFrameWriter::Result PipeFrameWriter::writeBytes (const void* data, size_t size, juce::uint32 deadline, size_t& written)
+{
+    auto* bytes = static_cast<const char*> (data);
+    written = 0;
+
+    while (written < size)
     {
-        auto written = ::write (descriptor, data, remaining);
+        auto count = ::write (descriptor, bytes + written, size - written);
 
-        if (written > 0)
+        if (count > 0)
         {
-            data += written;
-            remaining -= (size_t) written;
+            written += (size_t) count;
             continue;
         }
 
-        if (written < 0 && errno == EINTR)
+        if (count < 0 && errno == EINTR)
             continue;
 
-        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+        if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return Result::noReader; // EPIPE (JUCE's pipe ignores SIGPIPE): the peer closed its end
 
         const auto now = juce::Time::getMillisecondCounter();
@@ -85,6 +111,10 @@ PipeFrameWriter::Result PipeFrameWriter::write (const juce::String& pipeName, ju
 
         pollfd waitForRoom { descriptor, POLLOUT, 0 };
         ::poll (&waitForRoom, 1, (int) (deadline - now));
+
+        // The peer closing its end shows as an error on ours.
+        if ((waitForRoom.revents & POLLERR) != 0)
+            return Result::noReader;
     }
 
     return Result::written;

@@ -8,6 +8,7 @@
 #include "toolkit/core/StateStore.h"
 #include "toolkit/core/TextCommand.h"
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -32,6 +33,11 @@ bool isCommandText (const juce::MemoryBlock& message)
 
     return std::memchr (bytes, 0, size) == nullptr
            && juce::CharPointer_UTF8::isValidString (bytes, (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
+}
+
+juce::String wordOf (const juce::String& text)
+{
+    return text.upToFirstOccurrenceOf ("~", false, false);
 }
 } // namespace
 
@@ -96,8 +102,28 @@ void SvProcessConnection::send (const juce::String& text)
 
     sendBuffer.replaceAll (text.toRawUTF8(), text.getNumBytesAsUTF8());
 
-    if (writer.write (pipeName, magicNumber, sendBuffer, sendTimeoutMs) != PipeFrameWriter::Result::written)
-        giveUpPeer();
+    switch (writer.write (pipeName, magicNumber, sendBuffer, sendTimeoutMs))
+    {
+        case PipeFrameWriter::Result::written:
+            break;
+
+        case PipeFrameWriter::Result::noReader:
+            giveUpPeer();
+            break;
+
+        // A peer that is still there but slow loses this one frame, not the
+        // connection: what it says later (record_end, quit_application) must
+        // still be heard. Only the word is logged; the fields may be private.
+        case PipeFrameWriter::Result::timedOut:
+            std::fprintf (stderr, "Sonvella: the plug-in took nothing for %d ms; \"%s\" was dropped\n",
+                          sendTimeoutMs, wordOf (text).toRawUTF8());
+            break;
+
+        case PipeFrameWriter::Result::deferred:
+            std::fprintf (stderr, "Sonvella: the plug-in took only part of \"%s\" in %d ms; the rest follows with the next message\n",
+                          wordOf (text).toRawUTF8(), sendTimeoutMs);
+            break;
+    }
 }
 
 void SvProcessConnection::giveUpPeer()

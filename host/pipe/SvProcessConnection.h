@@ -31,11 +31,11 @@ public:
     /** True once the peer has sent something, until "disconnect" or loss. */
     bool isPeerConnected() const noexcept { return peerConnected.load(); }
 
-    /** How long one send may wait for a peer that has stopped reading before
-        the host gives the peer up as lost. A JUCE peer drains the pipe on its
-        own thread, so a pipe that stays full this long belongs to a hung
-        peer; half a second rides out a scheduling hiccup yet freezes the
-        window only briefly, once. */
+    /** How long one send may wait for a peer that has stopped reading; the
+        frame is then dropped (the peer stays connected). A JUCE peer drains
+        the pipe on its own thread, so a pipe that stays full this long
+        belongs to a stalled peer; half a second rides out a scheduling
+        hiccup yet freezes the window only briefly. */
     static constexpr int sendTimeoutMs = 500;
 
     void connectionMade() override;

@@ -10,6 +10,10 @@ fail the way real networks do, for tests:
   truncate  announce the full length, send half, close the connection
   stall     send the headers and half the object, then send nothing more
             (until the client goes away, at most --stall-seconds)
+  silent    accept the request and never answer (until the client goes
+            away, at most --stall-seconds), as a dead proxy does
+  trickle   send the answer, headers included, one byte every
+            --trickle-seconds (until the client goes away)
 """
 
 import argparse
@@ -75,6 +79,14 @@ class StoreHandler(http.server.BaseHTTPRequestHandler):
         behaviour_file = path.with_name(path.name + ".behaviour")
         behaviour = behaviour_file.read_text().strip() if behaviour_file.is_file() else ""
 
+        if behaviour == "silent":
+            self.wait_for_client_to_leave(self.server.stall_seconds)
+            return
+
+        if behaviour == "trickle":
+            self.trickle(data)
+            return
+
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Content-Length", str(len(data)))
@@ -91,19 +103,37 @@ class StoreHandler(http.server.BaseHTTPRequestHandler):
         if behaviour == "stall":
             self.wfile.write(data[: max(1, len(data) // 2)])
             self.wfile.flush()
-            self.connection.settimeout(0.2)
-            deadline = time.monotonic() + self.server.stall_seconds
-            while time.monotonic() < deadline:
-                try:
-                    if self.connection.recv(1) == b"":
-                        break
-                except OSError as e:
-                    if not isinstance(e, TimeoutError) and "timed out" not in str(e):
-                        break
-            self.close_connection = True
+            self.wait_for_client_to_leave(self.server.stall_seconds)
             return
 
         self.wfile.write(data)
+
+    def wait_for_client_to_leave(self, seconds):
+        """Sends nothing until the client closes its end or the time is up;
+        True when the client left."""
+        self.close_connection = True
+        self.connection.settimeout(0.2)
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            try:
+                if self.connection.recv(1) == b"":
+                    return True
+            except OSError as e:
+                if not isinstance(e, TimeoutError) and "timed out" not in str(e):
+                    return True
+        return False
+
+    def trickle(self, data):
+        answer = ("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                  "Content-Length: %d\r\n\r\n" % len(data)).encode() + data
+        for i in range(len(answer)):
+            try:
+                self.connection.sendall(answer[i : i + 1])
+            except OSError:
+                break
+            if self.wait_for_client_to_leave(self.server.trickle_seconds):
+                break
+        self.close_connection = True
 
 
 class StoreServer(http.server.ThreadingHTTPServer):
@@ -117,6 +147,7 @@ def main():
     parser.add_argument("--suffix", default="localhost", help="host name under which buckets are served")
     parser.add_argument("--port-file", help="file that receives the port once the store listens")
     parser.add_argument("--stall-seconds", type=float, default=120.0)
+    parser.add_argument("--trickle-seconds", type=float, default=60.0)
     parser.add_argument("--quiet", action="store_true")
     args = parser.parse_args()
 
@@ -124,6 +155,7 @@ def main():
     server.root = Path(args.root).resolve()
     server.suffix = args.suffix.lower().lstrip(".")
     server.stall_seconds = args.stall_seconds
+    server.trickle_seconds = args.trickle_seconds
     server.quiet = args.quiet
 
     port = server.server_address[1]

@@ -41,7 +41,7 @@ public:
         false when the build's store lacks it. */
     bool publishBuiltPlugIn();
 
-    /** Makes an object's delivery fail: "truncate" or "stall". */
+    /** Makes an object's delivery fail: "truncate", "stall", "silent" or "trickle" (see objectstore.py). */
     void setBehaviour (const juce::String& bucket, const juce::String& key, const juce::String& behaviour);
 
     juce::File root() const { return folder; }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <future>
 
 namespace sv
 {
@@ -110,6 +111,32 @@ TEST_F (DownloadManagerThreadTest, ARefusedConnectionReachesTheFailureCallback)
     ASSERT_TRUE (outcome.wait());
     EXPECT_EQ (outcome.failures.load(), 1);
     EXPECT_EQ (outcome.successes.load(), 0);
+}
+
+TEST_F (DownloadManagerThreadTest, AStoreThatAnswersNothingOrNextToNothingEndsAsAFailureAfterTheBound)
+{
+    constexpr int bound = 1000;
+    manager = std::make_unique<DownloadManager> (DownloadManager::Endpoint { "http://", "." + store.address().fromFirstOccurrenceOf ("://", false, false) },
+                                                 [this] { return installFolder; }, bound);
+
+    for (auto* behaviour : { "silent", "trickle", "stall" })
+    {
+        SCOPED_TRACE (behaviour);
+        const juce::String key = juce::String (behaviour) + ".bin";
+        store.put ("config", key, juce::String::repeatedString ("z", 100000));
+        store.setBehaviour ("config", key, behaviour);
+
+        // Starting must not wait for the store: it never answers in full.
+        Outcome outcome;
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        auto start = std::async (std::launch::async, [&] { DownloadManager::startDownload (*manager, request (key, "/" + key, outcome)); });
+        ASSERT_EQ (start.wait_for (std::chrono::seconds (10)), std::future_status::ready) << "the start waited for the store";
+
+        ASSERT_TRUE (outcome.wait (60000));
+        EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - started, bound - 50) << "ended before the bound";
+        EXPECT_EQ (outcome.failures.load(), 1);
+        EXPECT_EQ (outcome.successes.load(), 0);
+    }
 }
 
 TEST_F (DownloadManagerThreadTest, BothSeparatorsNameOneTargetAndTheSecondFetchRuns)

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "toolkit/core/ProcessWide.h"
+#include "toolkit/downloads/StoreDownloadTask.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,8 +55,8 @@ DownloadManager::Endpoint DownloadManager::Endpoint::fromEnvironment (const juce
     return result;
 }
 
-DownloadManager::DownloadManager (Endpoint endpointToUse, std::function<juce::String()> installFolderToUse)
-    : endpoint (std::move (endpointToUse)), installFolder (std::move (installFolderToUse))
+DownloadManager::DownloadManager (Endpoint endpointToUse, std::function<juce::String()> installFolderToUse, int timeout)
+    : endpoint (std::move (endpointToUse)), installFolder (std::move (installFolderToUse)), timeoutMs (timeout)
 {
 }
 
@@ -128,7 +129,7 @@ void DownloadManager::startDownload (DownloadManager& manager, DownloadRequest r
     const juce::ScopedLock guard (manager.lock);
 
     manager.requests[key] = std::move (request);
-    manager.tasks[key] = url.downloadToFile (target, juce::URL::DownloadTaskOptions().withListener (&manager));
+    manager.tasks[key] = StoreDownloadTask::start (url, target, manager.timeoutMs, &manager);
 }
 
 void DownloadManager::finished (juce::URL::DownloadTask* task, bool success)

@@ -45,9 +45,16 @@ public:
         static Endpoint fromEnvironment (const juce::String& defaultHostSuffix);
     };
 
+    /** How long a download may wait for its connection, and how long it may
+        receive (next to) nothing, before it ends as a failure. A store that
+        has not answered in this time is unreachable, not slow. */
+    static constexpr int defaultTimeoutMs = 15000;
+
     /** installFolder gives the folder that targets go into; its text ends
-        with the path separator. */
-    DownloadManager (Endpoint endpoint, std::function<juce::String()> installFolder);
+        with the path separator. timeoutMs bounds each download (see
+        defaultTimeoutMs). */
+    DownloadManager (Endpoint endpoint, std::function<juce::String()> installFolder,
+                     int timeoutMs = defaultTimeoutMs);
 
     /** Cancels unfinished downloads and waits for their threads; no callback
         runs once this returns. */
@@ -58,7 +65,7 @@ public:
     static void download (DownloadRequest request);
 
     /** Computes the target, replaces any request and task stored for it and
-        starts the transfer (message thread). */
+        starts the transfer, which connects on its own thread (message thread). */
     static void startDownload (DownloadManager& manager, DownloadRequest request);
 
     /** The URL of an object of a bucket. */
@@ -80,6 +87,7 @@ public:
 private:
     Endpoint endpoint;
     std::function<juce::String()> installFolder;
+    int timeoutMs;
 
     // Download threads read these in finished() while the message thread
     // may start the next download, so they are guarded; no callback runs

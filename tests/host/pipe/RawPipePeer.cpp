@@ -14,7 +14,7 @@ RawPipePeer::~RawPipePeer()
     close();
 }
 
-bool RawPipePeer::open (const juce::String& path, bool startReading)
+bool RawPipePeer::open (const juce::String& path, bool readNow)
 {
     // The host reads "_in" and writes "_out".
     outFd = ::open ((path + "_out").toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -23,8 +23,8 @@ bool RawPipePeer::open (const juce::String& path, bool startReading)
     if (inFd < 0 || outFd < 0)
         return false;
 
-    if (startReading)
-        reader = std::thread ([this] { readLoop(); });
+    if (readNow)
+        startReading();
 
     return true;
 }
@@ -83,6 +83,13 @@ void RawPipePeer::stopReading()
         reader.join();
 }
 
+void RawPipePeer::startReading()
+{
+    stopReading();
+    stop = false;
+    reader = std::thread ([this] { readLoop(); });
+}
+
 void RawPipePeer::close()
 {
     stopReading();
@@ -97,7 +104,6 @@ void RawPipePeer::close()
 
 void RawPipePeer::readLoop()
 {
-    juce::MemoryBlock pending;
     char chunk[65536];
 
     while (! stop)

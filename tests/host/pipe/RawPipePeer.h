@@ -19,8 +19,8 @@ public:
 
     ~RawPipePeer();
 
-    /** Opens both sides of the pipe at path; reading starts when startReading is set. */
-    bool open (const juce::String& path, bool startReading = true);
+    /** Opens both sides of the pipe at path; reading starts when readNow is set. */
+    bool open (const juce::String& path, bool readNow = true);
 
     /** Writes bytes as they are; false unless all were written. */
     bool writeRaw (const void* data, size_t size);
@@ -44,6 +44,9 @@ public:
     /** Stops taking frames off the pipe; the pipe stays open. */
     void stopReading();
 
+    /** Takes frames off the pipe again after stopReading(). */
+    void startReading();
+
     /** Closes both sides. */
     void close();
 
@@ -55,5 +58,6 @@ private:
     std::atomic<bool> stop { false }, broken { false }, endOfFile { false };
     mutable std::mutex lock;
     juce::StringArray received;
+    juce::MemoryBlock pending; // bytes of a frame not complete yet, kept across a pause
 };
 } // namespace sv::test

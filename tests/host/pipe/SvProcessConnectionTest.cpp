@@ -165,8 +165,46 @@ INSTANTIATE_TEST_SUITE_P (
                              p.writeRaw ("open_view~", 10);
                              p.close();
                          } },
-        BrokenPeerCase { "NeverReads", [] (RawPipePeer& p) { p.stopReading(); } }),
+        BrokenPeerCase { "GoesAway", [] (RawPipePeer& p) { p.close(); } }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (SvProcessConnectionTest, APeerThatStallsLosesTheFramesSentMeanwhileButNotTheConnection)
+{
+    RawPipePeer peer;
+    connectPeer (peer);
+    peer.stopReading();
+
+    // More than the pipe holds, in frames longer than one atomic pipe write,
+    // so that one of them stops partway.
+    auto bigFrame = [] (int i) { return "plugin_window_position~" + juce::String (i) + "~" + juce::String::repeatedString ("9", 40000); };
+    auto sends = std::async (std::launch::async, [&]
+    {
+        for (int i = 0; i < 4; ++i)
+            sendPipeMessage (bigFrame (i));
+    });
+    ASSERT_EQ (sends.wait_for (std::chrono::seconds (20)), std::future_status::ready) << "a send blocked";
+    settle();
+
+    // The host still hears the stalled peer and still counts it as connected.
+    EXPECT_TRUE (connection().isPeerConnected());
+    EXPECT_TRUE (connection().isConnected());
+    ASSERT_TRUE (peer.writeFrame ("record_end"));
+    EXPECT_TRUE (test::runUntil ([this] { return busMessages.contains ("record_end"); }));
+
+    // Once the peer reads again, the next frame arrives, and everything in
+    // between arrived whole: the frame that stopped partway was completed
+    // first, the ones that found no room were dropped.
+    peer.startReading();
+    sendPipeMessage ("window_resize_done");
+    ASSERT_TRUE (peer.waitForFrame ("window_resize_done")) << peer.frames().size();
+    EXPECT_FALSE (peer.sawBrokenFrame());
+
+    auto frames = peer.frames();
+    EXPECT_EQ (frames.size(), 3) << "two frames fit the pipe, the others were dropped";
+    EXPECT_EQ (frames[0], bigFrame (0));
+    EXPECT_EQ (frames[1], bigFrame (1));
+    EXPECT_EQ (frames.strings.getLast(), "window_resize_done");
+}
 
 TEST_F (SvProcessConnectionTest, AFrameCutShortByTheUnloadDoesNotReachTheNextPipe)
 {

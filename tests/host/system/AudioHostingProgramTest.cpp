@@ -3,6 +3,7 @@
 // loading it, swapping it and unloading it at the end.
 #include "tests/host/system/HostHome.h"
 #include "tests/support/JackServer.h"
+#include "tests/support/JackSignalClient.h"
 #include "tests/support/LocalObjectStore.h"
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/StandInControl.h"
@@ -10,119 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <jack/jack.h>
-
-#include <atomic>
 #include <csignal>
 
 namespace sv
 {
 namespace
 {
-/** A JACK client that feeds the host's inputs with a constant per channel
-    and watches the host's outputs. */
-class SignalClient final
-{
-public:
-    static constexpr float input[2] = { 0.25f, -0.5f };
-
-    explicit SignalClient (const juce::String& server)
-    {
-        jack_status_t status {};
-        client = jack_client_open ("svsignal", (jack_options_t) (JackNoStartServer | JackServerName), &status,
-                                   server.toRawUTF8());
-
-        if (client == nullptr)
-            return;
-
-        for (int c = 0; c < 2; ++c)
-        {
-            feeds[c] = jack_port_register (client, ("feed_" + juce::String (c + 1)).toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-            taps[c] = jack_port_register (client, ("tap_" + juce::String (c + 1)).toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-        }
-
-        jack_set_process_callback (client, &SignalClient::process, this);
-        jack_activate (client);
-    }
-
-    ~SignalClient()
-    {
-        if (client != nullptr)
-            jack_client_close (client);
-    }
-
-    /** Connects to the host's ports once they exist. */
-    bool connectToHost()
-    {
-        auto ports = [this] (unsigned long flags)
-        {
-            juce::StringArray names;
-
-            if (auto** found = jack_get_ports (client, "^JUCEJack", JACK_DEFAULT_AUDIO_TYPE, flags))
-            {
-                for (int i = 0; found[i] != nullptr; ++i)
-                    names.add (found[i]);
-
-                jack_free (found);
-            }
-
-            return names;
-        };
-
-        auto hostInputs = ports (JackPortIsInput), hostOutputs = ports (JackPortIsOutput);
-
-        if (hostInputs.size() < 2 || hostOutputs.size() < 2)
-            return false;
-
-        for (int c = 0; c < 2; ++c)
-        {
-            jack_connect (client, jack_port_name (feeds[c]), hostInputs[c].toRawUTF8());
-            jack_connect (client, hostOutputs[c].toRawUTF8(), jack_port_name (taps[c]));
-        }
-
-        return true;
-    }
-
-    /** True when the last period of both host outputs held exactly these values. */
-    bool outputsWere (float left, float right) const
-    {
-        return lowest[0] == left && highest[0] == left && lowest[1] == right && highest[1] == right;
-    }
-
-    juce::String describe() const
-    {
-        return juce::String (lowest[0].load()) + ".." + juce::String (highest[0].load()) + " / "
-             + juce::String (lowest[1].load()) + ".." + juce::String (highest[1].load());
-    }
-
-    bool isOpen() const noexcept { return client != nullptr; }
-
-private:
-    static int process (jack_nframes_t frames, void* self)
-    {
-        auto& me = *static_cast<SignalClient*> (self);
-
-        for (int c = 0; c < 2; ++c)
-        {
-            auto* out = static_cast<float*> (jack_port_get_buffer (me.feeds[c], frames));
-            std::fill (out, out + frames, input[c]);
-
-            auto* in = static_cast<const float*> (jack_port_get_buffer (me.taps[c], frames));
-            auto range = std::minmax_element (in, in + frames);
-            me.lowest[c] = *range.first;
-            me.highest[c] = *range.second;
-        }
-
-        return 0;
-    }
-
-    jack_client_t* client = nullptr;
-    jack_port_t* feeds[2] {};
-    jack_port_t* taps[2] {};
-    std::atomic<float> lowest[2] { { 1.0f }, { 1.0f } }, highest[2] { { -1.0f }, { -1.0f } };
-};
-
 class AudioHostingProgramTest : public ::testing::Test
 {
 protected:
@@ -196,7 +90,7 @@ TEST_F (AudioHostingProgramTest, InstallsLoadsSwapsAndUnloadsTheStandIn)
     EXPECT_TRUE (waitForCount ("host < bypass_input~0", 1)) << control.describe();
 
     // Audio input reaches the output through the plug-in (-0.5 times).
-    SignalClient signal (jack.getName());
+    test::JackSignalClient signal (jack.getName());
     ASSERT_TRUE (signal.isOpen());
     ASSERT_TRUE (test::runUntil ([&] { return signal.connectToHost(); }, 10000));
     EXPECT_TRUE (test::runUntil ([&] { return signal.outputsWere (-0.125f, 0.25f); }, 10000)) << signal.describe();

@@ -3,7 +3,9 @@
 #include "tests/host/system/HostHome.h"
 #include "tests/support/LocalObjectStore.h"
 #include "tests/support/ProgramRunner.h"
+#include "tests/support/TestPipePeer.h"
 #include "tests/support/TestEnvironment.h"
+#include "toolkit/downloads/DownloadManager.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,6 +23,7 @@ protected:
     {
         test::HostHome home;
         home.setUp (environment);
+        pipePath = home.pipePath;
         install = home.settings; // the install folder when no registry value names one
         busLog = home.folder.getChildFile ("bus.txt");
         openLog = home.folder.getChildFile ("opened.txt");
@@ -107,6 +110,7 @@ protected:
     test::ProgramRunner host;
     juce::StringPairArray environment;
     juce::File install, busLog, openLog;
+    juce::String pipePath;
 };
 
 TEST_F (StartupFlowProgramTest, ANewerHostVersionDownloadsAndOpensItsInstallerThenQuits)
@@ -252,5 +256,35 @@ TEST_F (StartupFlowProgramTest, AConfigurationThatCannotBeWrittenIsReportedToo)
     EXPECT_TRUE (blocker.existsAsFile());
 }
 
+/** A store that takes the request and then answers nothing, or a byte a
+    minute: the host's window must stay responsive and the fetch must end as
+    a failure once the download bound has passed. */
+class UnansweringStoreProgramTest : public StartupFlowProgramTest,
+                                    public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P (UnansweringStoreProgramTest, TheHostStaysResponsiveAndTheFetchFailsAfterTheBound)
+{
+    publishConfiguration ("3.0.15", "1.0.0");
+    store.setBehaviour (SV_CONFIG_BUCKET, "startup_config.json", GetParam());
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (startHost());
+
+    // Pipe deliveries run on the message thread: an answer shows it is free
+    // while the fetch is still waiting for the store.
+    test::TestPipePeer peer;
+    ASSERT_TRUE (peer.open (pipePath, 60000)) << host.output();
+    ASSERT_TRUE (peer.sendText ("connected"));
+    EXPECT_TRUE (peer.waitFor ("ready_for_login~0~0~0", 60000)) << host.output();
+
+    const juce::String report = "startup configuration could not be read (download failed)";
+    ASSERT_TRUE (test::runUntil ([&] { return host.output().contains (report); }, 180000)) << host.output();
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - started, DownloadManager::defaultTimeoutMs - 500);
+    EXPECT_TRUE (host.isRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P (Stores, UnansweringStoreProgramTest, ::testing::Values ("silent", "trickle"),
+                          [] (const auto& info) { return std::string (info.param); });
 } // namespace
 } // namespace sv

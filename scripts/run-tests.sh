@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up everything and runs every test: a Debug build with AddressSanitizer
-# and UBSan running all tests, then a ThreadSanitizer build running the tests
-# of code shared between threads (suites named *ThreadTest), all on a virtual
-# X display, with a JACK dummy server as the audio device.
+# Sets up everything and runs every test twice: in a Debug build with
+# AddressSanitizer and UBSan, then in a Debug build with ThreadSanitizer (the
+# programs and plug-ins that tests start or load are built with the same
+# sanitizer), on a virtual X display, with a JACK dummy server as the audio
+# device.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,26 +12,49 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
-build=build/ci
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSV_SANITIZE=address
-cmake --build "$build" -j "$jobs"
-
 # A JACK dummy server for the audio tests, stopped however the tests end.
 jack_server="sv-tests-$$"
 bash scripts/jack-dummy.sh start "$jack_server"
 trap 'bash scripts/jack-dummy.sh stop "$jack_server"' EXIT
 export SV_TEST_JACK_SERVER="$jack_server"
 
+# Every process writes its sanitizer reports into the build's report folder
+# (log_path), so that a report from a program a test started fails the run
+# even when the test does not look at how that program ended.
+reports_of() { echo "$PWD/$1/sanitizer-reports"; }
+
+run_tests() {
+    local build=$1 status=0
+    local reports
+    reports=$(reports_of "$build")
+    rm -rf "$reports"
+    mkdir -p "$reports"
+
+    "${display[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 --no-tests=error || status=1
+
+    for report in "$reports"/*; do
+        [ -e "$report" ] || continue
+        echo "==== $report"
+        cat "$report"
+        status=1
+    done
+    return "$status"
+}
+
+asan=build/ci
+cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSV_SANITIZE=address
+cmake --build "$asan" -j "$jobs"
+
 # LeakSanitizer is off: system libraries (X11, fontconfig) keep their
 # allocations to the end; JUCE's own leak detector watches our objects.
-ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1" \
-UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    "${display[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:log_path=$(reports_of "$asan")/asan" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$(reports_of "$asan")/ubsan" \
+    run_tests "$asan"
 
+# No benchmarks here: they measure nothing under ThreadSanitizer.
 tsan=build/tsan
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSV_SANITIZE=thread -DSV_BUILD_BENCHMARKS=OFF
-cmake --build "$tsan" -j "$jobs" --target toolkit_tests host_tests relay_tests
+cmake --build "$tsan" -j "$jobs"
 
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
-    "${display[@]}" ctest --test-dir "$tsan" --output-on-failure -j "$jobs" --timeout 300 \
-        --no-tests=error -R 'ThreadTest\.'
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp log_path=$(reports_of "$tsan")/tsan" \
+    run_tests "$tsan"

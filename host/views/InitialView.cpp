@@ -8,12 +8,12 @@ namespace sv
 {
 namespace
 {
-double& progressOf (double& fallback)
+double currentProgress()
 {
     if (auto* downloads = ProcessWide<DownloadManager>::get())
-        return downloads->progressValue;
+        return downloads->progressValue.load (std::memory_order_relaxed);
 
-    return fallback;
+    return 0.0;
 }
 
 juce::Label* labelNamed (const ViewComponent& view, const juce::String& name)
@@ -29,15 +29,41 @@ void setShown (juce::Component* component, bool visible)
 } // namespace
 
 InitialView::InitialView (std::function<void()> launcherToUse)
-    : progressBar (progressOf (idleProgress)),
+    : shownProgress (currentProgress()),
+      progressBar (shownProgress),
       launcher (std::move (launcherToUse))
 {
     EventBus::addListener (this);
+    progressBar.addComponentListener (this);
 
     progressBar.setBounds (40, 230, 295, 22);
     progressBar.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xFFFD5E9F));
     progressBar.setColour (juce::ProgressBar::backgroundColourId, juce::Colour (0xFF0C0915));
     addChildComponent (progressBar, -1);
+}
+
+InitialView::~InitialView()
+{
+    progressBar.removeComponentListener (this);
+}
+
+void InitialView::timerCallback()
+{
+    shownProgress = currentProgress();
+}
+
+void InitialView::componentVisibilityChanged (juce::Component&)
+{
+    // The bar's own timer runs at this rate while it is visible.
+    if (progressBar.isVisible())
+    {
+        timerCallback();
+        startTimer (30);
+    }
+    else
+    {
+        stopTimer();
+    }
 }
 
 void InitialView::viewShown()

@@ -11,12 +11,16 @@ namespace sv
     major update" and a progress bar while the plug-in or the installer is
     downloaded, and starts the installer once it has arrived. Listens to the
     event bus from construction; the host's release removes it from the bus. */
-class InitialView final : public ViewComponent
+class InitialView final : public ViewComponent,
+                          private juce::Timer,
+                          private juce::ComponentListener
 {
 public:
     /** launcher runs when the installer download has finished; the host
         opens the installer and quits. */
     explicit InitialView (std::function<void()> launcher = launchInstaller);
+
+    ~InitialView() override;
 
     /** Binds the two labels of the description, then resets the view. */
     void viewShown() override;
@@ -35,14 +39,22 @@ public:
     juce::Label* setupLabel = nullptr;
 
 private:
-    // Read by the bar when no download manager exists; declared before it.
-    double idleProgress = 0.0;
+    // The bar reads this by reference on the message thread; the download
+    // manager's value is written by download threads, so it is copied here
+    // rather than shared. Declared before the bar.
+    double shownProgress;
 
 public:
     /** Shows the download manager's progress. */
     juce::ProgressBar progressBar;
 
 private:
+    /** Copies the download manager's progress for the bar. */
+    void timerCallback() override;
+
+    /** Copies the progress only while the bar is shown, as the bar reads it. */
+    void componentVisibilityChanged (juce::Component& component) override;
+
     std::function<void()> launcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InitialView)

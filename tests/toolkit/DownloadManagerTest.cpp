@@ -216,7 +216,7 @@ TEST_F (DownloadManagerThreadTest, TheProcessWideManagerFillsTheUrlAndReportsPro
 
     EXPECT_EQ (outcome.successes.load(), 1);
     EXPECT_EQ (juce::File (installFolder + "nested/object.bin").getSize(), 70000);
-    EXPECT_GT (ProcessWide<DownloadManager>::get()->progressValue, 0.0);
+    EXPECT_GT (ProcessWide<DownloadManager>::get()->progressValue.load(), 0.0);
     ProcessWide<DownloadManager>::destroy();
 }
 

@@ -167,7 +167,7 @@ void DownloadManager::finished (juce::URL::DownloadTask* task, bool success)
 
 void DownloadManager::progress (juce::URL::DownloadTask*, juce::int64 bytesDownloaded, juce::int64 totalLength)
 {
-    progressValue = (double) bytesDownloaded / (double) totalLength;
+    progressValue.store ((double) bytesDownloaded / (double) totalLength, std::memory_order_relaxed);
 }
 
 bool DownloadManager::hasTaskFor (const juce::File& target) const

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 
@@ -77,9 +78,10 @@ public:
     void finished (juce::URL::DownloadTask* task, bool success) override;
     void progress (juce::URL::DownloadTask* task, juce::int64 bytesDownloaded, juce::int64 totalLength) override;
 
-    /** The last reported fraction. A progress bar reads it by reference, so
-        it stays a plain double written by whichever download reports. */
-    double progressValue = 0.0;
+    /** The last reported fraction, written by whichever download reports.
+        Atomic because download threads write it while the message thread
+        reads it; a view keeps its own copy for a progress bar. */
+    std::atomic<double> progressValue { 0.0 };
 
     /** True while a task is stored under the target's key (tests). */
     bool hasTaskFor (const juce::File& target) const;

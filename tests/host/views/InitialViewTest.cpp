@@ -19,6 +19,10 @@
 #include <HostResources.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace sv
 {
 namespace
@@ -287,6 +291,33 @@ TEST_F (InitialViewTest, TheBarShowsTheDownloadProgress)
 
     downloads.progressValue = 1.0;
     EXPECT_TRUE (test::runUntil ([&] { return barPixel (view->progressBar) == barForeground; }));
+}
+
+TEST_F (InitialViewTest, TheBarFollowsProgressThatADownloadThreadReports)
+{
+    auto& downloads = ProcessWide<DownloadManager>::create (DownloadManager::Endpoint {}, [] { return juce::String(); });
+    loadHostViews();
+    auto* view = showInitial();
+    ASSERT_NE (view, nullptr);
+    view->actionListenerCallback ("download_start");
+
+    // Reports keep arriving while the bar's timer runs, as from a transfer;
+    // the last ones say the transfer is complete.
+    std::atomic<bool> stop { false };
+    std::thread transfer ([&]
+    {
+        const juce::int64 total = 1 << 20;
+
+        for (juce::int64 bytes = 0; ! stop.load(); bytes = std::min (bytes + 32768, total))
+        {
+            downloads.progress (nullptr, bytes, total);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+
+    EXPECT_TRUE (test::runUntil ([&] { return barPixel (view->progressBar) == barForeground; }, 20000));
+    stop = true;
+    transfer.join();
 }
 
 TEST_F (InitialViewTest, WithoutADownloadManagerTheBarStaysEmpty)

@@ -4,7 +4,6 @@
 #include "toolkit/components/ComponentBuilder.h"
 #include "toolkit/components/DescriptionValues.h"
 #include "toolkit/core/ActionRegistry.h"
-#include "toolkit/core/ProcessWide.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "toolkit/views/ViewComponent.h"
 
@@ -20,14 +19,6 @@ constexpr int projectItemId = 1;
 juce::String textOf (const juce::var& value)
 {
     return value.isObject() || value.isArray() ? juce::String() : value.toString();
-}
-
-juce::Font defaultFont()
-{
-    if (auto* resources = ProcessWide<ResourceManager>::get())
-        return resources->getFont ("AvenirBook");
-
-    return {};
 }
 
 // Each channel moves one sixth of the way toward 255, truncated.
@@ -136,7 +127,7 @@ juce::Component* createCombo (ComponentBuilder&, ViewComponent* view, juce::Comp
     juce::String name;
     juce::Colour colour, background, fontColour, popupColour;
     auto opacity = 1.0f;
-    auto font = defaultFont();
+    auto font = getRegisteredFont ("AvenirBook");
 
     for (const auto& property : object->getProperties())
     {

@@ -5,7 +5,6 @@
 #include "toolkit/components/DescriptionValues.h"
 #include "toolkit/config/SettingsStore.h"
 #include "toolkit/core/ActionRegistry.h"
-#include "toolkit/core/ProcessWide.h"
 #include "toolkit/core/StateStore.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "toolkit/views/ViewComponent.h"
@@ -20,14 +19,6 @@ namespace
 const juce::Colour white { 0xFFFFFFFF };
 constexpr float shade = 0.2f;
 constexpr int spinnerSize = 30;
-
-juce::Font registeredFont (const juce::String& name)
-{
-    if (auto* resources = ProcessWide<ResourceManager>::get())
-        return resources->getFont (name);
-
-    return {};
-}
 
 // A number, or the name of a "Global" value that holds one.
 juce::String styledText (const juce::var& value)
@@ -341,7 +332,7 @@ juce::Component* createButton (ComponentBuilder& builder, ViewComponent* view, j
 
     auto button = std::make_unique<ShapeButtonExt> ("temp", white, white);
 
-    auto font = registeredFont ("AvenirBook");
+    auto font = getRegisteredFont ("AvenirBook");
     auto height = (int) font.getHeight();
     juce::Colour base;
     auto borderOpacity = 1.0f;
@@ -402,7 +393,7 @@ juce::Component* createButton (ComponentBuilder& builder, ViewComponent* view, j
         else if (is ("Outline-Color"))         button->outlineColour = parseColour (value.toString());
         else if (is ("Font-Weight"))
         {
-            font = registeredFont ("AvenirMedium");
+            font = getRegisteredFont ("AvenirMedium");
             font.setHeight ((float) height);
         }
         else if (is ("Setting"))               mirrorsFlag = (bool) value;

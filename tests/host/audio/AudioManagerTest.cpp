@@ -100,7 +100,7 @@ TEST_F (AudioManagerTest, LoadsTheStandInWiresItAndTheAudioGoesThroughIt)
     EXPECT_EQ (audio().editor->getParentComponent(), view.get());
     EXPECT_TRUE (audio().editor->isVisible());
 
-    renderBlocks (*device, 2);
+    ASSERT_TRUE (waitForPluginOutput (*device));
     auto start = renderedSamples;
     auto output = renderBlocks (*device, 1);
 
@@ -424,7 +424,7 @@ TEST_F (AudioManagerTest, ADeviceWithMoreInputsThanOutputsFeedsThePlugInAllItCan
     ASSERT_NE (device, nullptr);
     ASSERT_TRUE (waitForPlugin());
 
-    renderBlocks (*device, 1);
+    ASSERT_TRUE (waitForPluginOutput (*device));
     auto start = renderedSamples;
     auto output = renderBlocks (*device, 1);
     ASSERT_EQ (output.getNumChannels(), 1);

@@ -138,6 +138,15 @@ bool AudioHostFixture::waitForPlugin (int timeoutMs)
     return runUntil ([this] { return audio().isGraphPrepared(); }, timeoutMs);
 }
 
+bool AudioHostFixture::waitForPluginOutput (TestAudioDevice& device, int blockSize, int timeoutMs)
+{
+    return runUntil ([&]
+    {
+        const auto output = renderBlocks (device, 1, blockSize);
+        return output.getNumChannels() > 0 && output.getMagnitude (0, 0, output.getNumSamples()) > 0.0f;
+    }, timeoutMs);
+}
+
 juce::AudioBuffer<float> AudioHostFixture::renderBlocks (TestAudioDevice& device, int count, int blockSize)
 {
     juce::AudioBuffer<float> input (2, blockSize), output;

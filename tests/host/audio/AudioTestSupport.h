@@ -72,6 +72,11 @@ protected:
     /** Waits until a plug-in instance is in the graph and wired. */
     bool waitForPlugin (int timeoutMs = 20000);
 
+    /** Renders blocks until one comes out of the plug-in with sound: the
+        plug-in's first blocks after the load may still be silent while its
+        activation reaches it. False when none does in time. */
+    bool waitForPluginOutput (TestAudioDevice& device, int blockSize = 512, int timeoutMs = 20000);
+
     /** Renders blocks of the test signal on a stand-in audio thread; returns
         the output of the last block. */
     juce::AudioBuffer<float> renderBlocks (TestAudioDevice& device, int count, int blockSize = 512);

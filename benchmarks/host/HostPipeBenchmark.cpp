@@ -1,7 +1,10 @@
-// One command round trip on the host pipe: a peer sends "connected" over a
-// real pipe, the host's connection answers "ready_for_login~...", the peer
-// has read the whole answer. The host's message loop runs on its own thread,
-// as in the program.
+// One command round trip on the host pipe beside a bare pair of JUCE
+// connections over the same kind of pipe. In both, a JUCE client sends
+// "connected" and waits until the whole answer has arrived on its reader
+// thread: from the host's connection "ready_for_login~...", from a bare JUCE
+// server the same frame. Both servers live on one message thread of their
+// own, as in the program.
+#include "benchmarks/support/PairedRows.h"
 #include "host/pipe/DeepLink.h"
 #include "host/pipe/SvProcessConnection.h"
 #include "toolkit/core/EventBus.h"
@@ -12,133 +15,187 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fcntl.h>
-#include <poll.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
 constexpr juce::uint32 magic = 0xf2b49e2c;
+constexpr int answerWaitMs = 5000;
 
-/** Blocking raw client of the host pipe. */
-struct Peer
+/** A client whose reader thread hands each received frame to the sender. */
+class Client final : public juce::InterprocessConnection
 {
-    int toHost = -1, fromHost = -1;
+public:
+    Client() : juce::InterprocessConnection (false, magic) {}
+    ~Client() override { disconnect (-1, Notify::no); }
 
-    bool open (const juce::String& path)
+    void connectionMade() override {}
+    void connectionLost() override {}
+
+    void messageReceived (const juce::MemoryBlock& message) override
     {
-        fromHost = ::open ((path + "_out").toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        toHost = ::open ((path + "_in").toRawUTF8(), O_WRONLY | O_CLOEXEC);
-        return toHost >= 0 && fromHost >= 0;
+        last = message;
+        answered.signal();
     }
 
-    ~Peer()
+    /** Sends the text and waits for one frame; false when none came. */
+    bool roundTrip (const juce::MemoryBlock& text)
     {
-        ::close (toHost);
-        ::close (fromHost);
+        return sendMessage (text) && answered.wait (answerWaitMs);
     }
 
-    void send (const juce::String& text)
-    {
-        juce::MemoryBlock frame;
-        const juce::uint32 header[2] = { magic, (juce::uint32) text.getNumBytesAsUTF8() };
-        frame.append (header, sizeof (header));
-        frame.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        [[maybe_unused]] auto written = ::write (toHost, frame.getData(), frame.getSize());
-    }
+    juce::MemoryBlock last;
 
-    /** Reads exactly one frame; false on a time-out. */
-    bool receive (std::vector<char>& buffer)
-    {
-        juce::uint32 header[2];
-        return readExactly (header, sizeof (header)) && header[0] == magic
-               && (buffer.resize (header[1]), readExactly (buffer.data(), header[1]));
-    }
+private:
+    juce::WaitableEvent answered;
+};
 
-    bool readExactly (void* destination, size_t size)
-    {
-        auto* bytes = static_cast<char*> (destination);
+/** A server that answers every frame with one fixed frame. */
+class EchoServer final : public juce::InterprocessConnection
+{
+public:
+    EchoServer() : juce::InterprocessConnection (true, magic) {}
+    ~EchoServer() override { disconnect (-1, Notify::no); }
 
-        while (size > 0)
+    void connectionMade() override {}
+    void connectionLost() override {}
+    void messageReceived (const juce::MemoryBlock&) override { sendMessage (answer); }
+
+    juce::MemoryBlock answer;
+};
+
+/** Both servers on their message thread, and a connected client for each. */
+struct Pipes
+{
+    Pipes()
+    {
+        folder.createDirectory();
+        ::setenv ("SONVELLA_HOST_PIPE", hostPath.toRawUTF8(), 1);
+
+        juce::WaitableEvent ready;
+        messageThread = std::thread ([this, &ready]
         {
-            pollfd p { fromHost, POLLIN, 0 };
-            if (::poll (&p, 1, 5000) <= 0)
-                return false;
+            auto* mm = juce::MessageManager::getInstance();
+            mm->setCurrentThreadAsMessageThread();
+            sv::EventBus::create();
+            sv::ProcessWide<sv::DeepLinkValues>::create();
+            sv::parseDeepLink ("app://collab_code=AB12&referral_id=R&session_id=S1");
+            sv::ProcessWide<sv::SvProcessConnection>::create().createHostPipe();
+            echo = std::make_unique<EchoServer>();
+            echo->createPipe (echoPath, -1, false);
+            ready.signal();
 
-            auto count = ::read (fromHost, bytes, size);
-            if (count > 0)
-            {
-                bytes += count;
-                size -= (size_t) count;
-            }
+            mm->runDispatchLoop();
+
+            echo.reset();
+            sv::ProcessWide<sv::SvProcessConnection>::destroy();
+            sv::ProcessWide<sv::DeepLinkValues>::destroy();
+            sv::EventBus::destroy();
+        });
+        ready.wait();
+
+        // A client opens its reading side from its reader thread; the host
+        // gives up a peer it cannot write to, so that side must be open
+        // before the first frame goes out.
+        const bool clientsOpen = toHost.connectToPipe (hostPath, -1) && toEcho.connectToPipe (echoPath, -1);
+        juce::Thread::sleep (200);
+
+        // The host's answer, once, is the frame the bare server gives back.
+        if (clientsOpen && toHost.roundTrip (connected))
+        {
+            echo->answer = toHost.last;
+            echoReady = true;
+        }
+    }
+
+    ~Pipes()
+    {
+        toHost.disconnect (-1, juce::InterprocessConnection::Notify::no);
+        toEcho.disconnect (-1, juce::InterprocessConnection::Notify::no);
+
+        auto* mm = juce::MessageManager::getInstance();
+        mm->stopDispatchLoop();
+        messageThread.join();
+        mm->setCurrentThreadAsMessageThread();
+        folder.deleteRecursively();
+    }
+
+    juce::File folder = juce::File::createTempFile ("pipe-bench");
+    juce::String hostPath = folder.getChildFile ("svStandalone").getFullPathName();
+    juce::String echoPath = folder.getChildFile ("echo").getFullPathName();
+    const juce::MemoryBlock connected { "connected", 9 };
+    std::unique_ptr<EchoServer> echo;
+    std::thread messageThread;
+    Client toHost, toEcho;
+    bool echoReady = false;
+};
+
+std::unique_ptr<Pipes> pipes;
+
+Pipes& getPipes()
+{
+    if (pipes == nullptr)
+        pipes = std::make_unique<Pipes>();
+
+    return *pipes;
+}
+
+/** Times each round trip; the median of a repetition is its figure, as a
+    late wake-up of one thread can stretch a single trip many times over. */
+void timeRoundTrips (benchmark::State& state, Client& client, bool ready, const juce::MemoryBlock& text)
+{
+    if (! ready)
+    {
+        state.SkipWithError ("the pipe did not answer");
+        return;
+    }
+
+    std::vector<double> nanoseconds;
+    nanoseconds.reserve ((size_t) state.max_iterations);
+
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+
+        if (! client.roundTrip (text))
+        {
+            state.SkipWithError ("no answer");
+            break;
         }
 
-        return true;
+        const auto trip = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime (trip);
+        nanoseconds.push_back (trip * 1e9);
     }
-};
+
+    if (! nanoseconds.empty())
+    {
+        std::sort (nanoseconds.begin(), nanoseconds.end());
+        state.counters["median_ns"] = nanoseconds[nanoseconds.size() / 2];
+        state.counters["p99_ns"] = nanoseconds[(size_t) (0.99 * (double) (nanoseconds.size() - 1))];
+    }
+}
 
 void hostPipeRoundTrip (benchmark::State& state)
 {
-    auto folder = juce::File::createTempFile ("pipe-bench");
-    folder.createDirectory();
-    auto path = folder.getChildFile ("svStandalone").getFullPathName();
-    ::setenv ("SONVELLA_HOST_PIPE", path.toRawUTF8(), 1);
-
-    // The host side lives on a message thread of its own.
-    juce::WaitableEvent ready;
-    std::thread messageThread ([&]
-    {
-        auto* mm = juce::MessageManager::getInstance();
-        mm->setCurrentThreadAsMessageThread();
-        sv::EventBus::create();
-        sv::ProcessWide<sv::DeepLinkValues>::create();
-        sv::parseDeepLink ("app://collab_code=AB12&referral_id=R&session_id=S1");
-        sv::ProcessWide<sv::SvProcessConnection>::create().createHostPipe();
-        ready.signal();
-        mm->runDispatchLoop();
-        sv::ProcessWide<sv::SvProcessConnection>::destroy();
-        sv::ProcessWide<sv::DeepLinkValues>::destroy();
-        sv::EventBus::destroy();
-    });
-    ready.wait();
-
-    {
-        Peer peer;
-        if (! peer.open (path))
-            state.SkipWithError ("cannot open the host pipe");
-
-        std::vector<char> answer;
-        std::vector<double> microseconds;
-
-        for (auto _ : state)
-        {
-            auto start = std::chrono::steady_clock::now();
-            peer.send ("connected");
-
-            if (! peer.receive (answer))
-            {
-                state.SkipWithError ("no answer");
-                break;
-            }
-
-            microseconds.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
-        }
-
-        if (! microseconds.empty())
-        {
-            std::sort (microseconds.begin(), microseconds.end());
-            auto at = [&] (double q) { return microseconds[(size_t) (q * (double) (microseconds.size() - 1))]; };
-            state.counters["median_us"] = at (0.5);
-            state.counters["p99_us"] = at (0.99);
-        }
-    }
-
-    juce::MessageManager::getInstance()->stopDispatchLoop();
-    messageThread.join();
-    folder.deleteRecursively();
+    auto& p = getPipes();
+    timeRoundTrips (state, p.toHost, p.echoReady, p.connected);
 }
 
-BENCHMARK (hostPipeRoundTrip)->Iterations (5000)->Unit (benchmark::kMicrosecond)->UseRealTime();
+void bareJucePairRoundTrip (benchmark::State& state)
+{
+    auto& p = getPipes();
+    timeRoundTrips (state, p.toEcho, p.echoReady, p.connected);
+}
+} // namespace
+
+BENCHMARK (hostPipeRoundTrip)->Iterations (3000)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (bareJucePairRoundTrip)->Iterations (3000)->UseManualTime()->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+const bool registered = sv::bench::addPairedRow ({ "Pipe round trip", "hostPipeRoundTrip",
+                                                   "bare JUCE connection pair", "bareJucePairRoundTrip", "<= 1.0x" })
+                        && sv::bench::atEndOfRun ([] { pipes.reset(); });
 } // namespace

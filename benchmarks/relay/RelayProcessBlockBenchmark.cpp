@@ -1,7 +1,8 @@
-// processBlock of a streaming relay against a plain copy of the same samples.
-// The relay runs for real: a pipe server, a segment and its connection threads.
+// processBlock of a streaming relay beside the least work such a block needs:
+// both channels copied into the segment's arrays and the block cleared. The
+// relay runs for real: a pipe server, a segment and its connection threads.
+#include "benchmarks/support/PairedRows.h"
 #include "relay/connection/RelayMemoryBlock.h"
-#include "relay/connection/SvProcessConnection.h"
 #include "relay/processor/SonvellaRelayAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -11,13 +12,16 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <unistd.h>
 
 namespace
 {
 namespace bip = boost::interprocess;
 constexpr int blockSize = 512;
+
+// Blocks per timed stretch: enough that reading the clock is lost in the
+// stretch, few enough that the blocks stay in cache.
+constexpr int blocksPerStretch = 64;
 
 class Server final : public juce::InterprocessConnection
 {
@@ -50,86 +54,136 @@ juce::AudioBuffer<float> noiseBlock()
     return buffer;
 }
 
-void BM_MemcpyBaseline (benchmark::State& state)
+/** A relay streaming into a segment of its own, made once by the first
+    benchmark that runs and deleted at the end of the run. */
+struct StreamingRelay
 {
-    auto source = noiseBlock();
-    std::vector<float> left (48000), right (48000);
-    int position = 0;
-
-    for (auto _ : state)
+    StreamingRelay()
     {
-        const auto start = std::chrono::steady_clock::now();
+        root.createDirectory();
+        ::setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_CONFIG_HOME", root.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("SONVELLA_OPEN_LOG", root.getChildFile ("opened").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("SONVELLA_RELAY_PIPE", pipe.toRawUTF8(), 1);
+        ::setenv ("SONVELLA_RELAY_SEGMENT", segmentName.toRawUTF8(), 1);
 
-        if (position + blockSize > 48000)
-            position = 0;
-        std::memcpy (left.data() + position, source.getReadPointer (0), blockSize * sizeof (float));
-        std::memcpy (right.data() + position, source.getReadPointer (1), blockSize * sizeof (float));
-        position += blockSize;
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-        benchmark::ClobberMemory();
-        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
-    }
-}
-BENCHMARK (BM_MemcpyBaseline)->UseManualTime();
-
-void BM_ProcessBlockStreaming (benchmark::State& state)
-{
-    auto root = juce::File::createTempFile ("relay-bench");
-    root.createDirectory();
-    ::setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
-    ::setenv ("XDG_CONFIG_HOME", root.getFullPathName().toRawUTF8(), 1);
-    ::setenv ("SONVELLA_OPEN_LOG", root.getChildFile ("opened").getFullPathName().toRawUTF8(), 1);
-    const auto pipe = root.getChildFile ("pipe").getFullPathName();
-    const auto segmentName = "sv-relay-bench-" + juce::String ((int) ::getpid());
-    ::setenv ("SONVELLA_RELAY_PIPE", pipe.toRawUTF8(), 1);
-    ::setenv ("SONVELLA_RELAY_SEGMENT", segmentName.toRawUTF8(), 1);
-
-    {
-        bip::shared_memory_object object (bip::open_or_create, segmentName.toRawUTF8(), bip::read_write);
-        object.truncate (sizeof (sv::RelayMemoryBlock));
-        bip::mapped_region region (object, bip::read_write);
-        auto& block = *static_cast<sv::RelayMemoryBlock*> (region.get_address());
         block.peerOnline = 1;
         block.listenRequested = 1;
-
-        Server server;
         server.createPipe (pipe, -1, true);
 
-        PlayingHead playHead;
-        auto processor = std::make_unique<sv::SonvellaRelayAudioProcessor>();
+        // Made once the environment names its pipe and segment.
+        processor = std::make_unique<sv::SonvellaRelayAudioProcessor>();
         processor->prepareToPlay (48000.0, blockSize);
         processor->setPlayHead (&playHead);
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+        editor.reset (processor->createEditor());
 
         for (int i = 0; i < 500 && ! processor->isConnectDone(); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
-        auto buffer = noiseBlock();
+        auto first = noiseBlock();
         juce::MidiBuffer midi;
-        processor->processBlock (buffer, midi); // sends "play": streaming from here
-
-        if (processor->getState() != sv::RelayState::Streaming)
-            state.SkipWithError ("the relay did not reach the state Streaming");
-
-        const auto source = noiseBlock();
-
-        // Each block gets fresh samples, as from a DAW; only processBlock is timed.
-        for (auto _ : state)
-        {
-            buffer.makeCopyOf (source, true);
-            const auto start = std::chrono::steady_clock::now();
-            processor->processBlock (buffer, midi);
-            benchmark::ClobberMemory();
-            state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
-        }
-
-        editor.reset();
-        processor.reset();
+        processor->processBlock (first, midi); // sends "play": streaming from here
     }
 
-    bip::shared_memory_object::remove (segmentName.toRawUTF8());
-    root.deleteRecursively();
+    ~StreamingRelay()
+    {
+        editor.reset();
+        processor.reset();
+        bip::shared_memory_object::remove (segmentName.toRawUTF8());
+        root.deleteRecursively();
+    }
+
+    static bip::shared_memory_object makeSegment (const juce::String& name)
+    {
+        bip::shared_memory_object object (bip::open_or_create, name.toRawUTF8(), bip::read_write);
+        object.truncate (sizeof (sv::RelayMemoryBlock));
+        return object;
+    }
+
+    juce::File root = juce::File::createTempFile ("relay-bench");
+    juce::String pipe = root.getChildFile ("pipe").getFullPathName();
+    juce::String segmentName = "sv-relay-bench-" + juce::String ((int) ::getpid());
+    bip::shared_memory_object object = makeSegment (segmentName);
+    bip::mapped_region region { object, bip::read_write };
+    sv::RelayMemoryBlock& block = *static_cast<sv::RelayMemoryBlock*> (region.get_address());
+    Server server;
+    PlayingHead playHead;
+    std::unique_ptr<sv::SonvellaRelayAudioProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+std::unique_ptr<StreamingRelay> relay;
+
+StreamingRelay& getRelay()
+{
+    if (relay == nullptr)
+        relay = std::make_unique<StreamingRelay>();
+
+    return *relay;
 }
-BENCHMARK (BM_ProcessBlockStreaming)->UseManualTime();
+
+/** Gives every block fresh samples, as from a DAW, then times only the
+    blocks themselves, a stretch at a time. */
+template <typename ProcessOneBlock>
+void timeBlocks (benchmark::State& state, ProcessOneBlock&& process)
+{
+    const auto source = noiseBlock();
+    std::vector<juce::AudioBuffer<float>> blocks ((size_t) blocksPerStretch, juce::AudioBuffer<float> (2, blockSize));
+
+    for (auto _ : state)
+    {
+        for (auto& block : blocks)
+            block.makeCopyOf (source, true);
+
+        const auto start = std::chrono::steady_clock::now();
+
+        for (auto& block : blocks)
+            process (block);
+
+        benchmark::ClobberMemory();
+        const auto stretch = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime (stretch / blocksPerStretch);
+    }
+}
+
+void processBlockStreaming (benchmark::State& state)
+{
+    auto& streaming = getRelay();
+
+    if (streaming.processor->getState() != sv::RelayState::Streaming)
+    {
+        state.SkipWithError ("the relay did not reach the state Streaming");
+        return;
+    }
+
+    juce::MidiBuffer midi;
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& block) { streaming.processor->processBlock (block, midi); });
+}
+
+void copyAndClearFloor (benchmark::State& state)
+{
+    auto& segment = getRelay().block;
+    int position = 0;
+
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& block)
+    {
+        if (position + blockSize > sv::RelayMemoryBlock::capacity)
+            position = 0;
+
+        std::copy_n (block.getReadPointer (0), blockSize, segment.left + position);
+        std::copy_n (block.getReadPointer (1), blockSize, segment.right + position);
+        position += blockSize;
+        block.clear();
+    });
+}
+} // namespace
+
+BENCHMARK (processBlockStreaming)->UseManualTime()->Unit (benchmark::kNanosecond);
+BENCHMARK (copyAndClearFloor)->UseManualTime()->Unit (benchmark::kNanosecond);
+
+namespace
+{
+const bool registered = sv::bench::addPairedRow ({ "Relay processBlock", "processBlockStreaming",
+                                                   "copy both channels, clear", "copyAndClearFloor", "<= 1.5x" })
+                        && sv::bench::atEndOfRun ([] { relay.reset(); });
 } // namespace

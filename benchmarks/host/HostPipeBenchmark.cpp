@@ -172,7 +172,7 @@ void timeRoundTrips (benchmark::State& state, Client& client, bool ready, const 
     if (! nanoseconds.empty())
     {
         std::sort (nanoseconds.begin(), nanoseconds.end());
-        state.counters["median_ns"] = nanoseconds[nanoseconds.size() / 2];
+        state.counters["figure_ns"] = nanoseconds[nanoseconds.size() / 2];
         state.counters["p99_ns"] = nanoseconds[(size_t) (0.99 * (double) (nanoseconds.size() - 1))];
     }
 }

@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -123,12 +124,16 @@ StreamingRelay& getRelay()
 }
 
 /** Gives every block fresh samples, as from a DAW, then times only the
-    blocks themselves, a stretch at a time. */
+    blocks themselves, a stretch at a time. An iteration is one stretch; the
+    time of one block is the counter "figure_ns". */
 template <typename ProcessOneBlock>
 void timeBlocks (benchmark::State& state, ProcessOneBlock&& process)
 {
     const auto source = noiseBlock();
     std::vector<juce::AudioBuffer<float>> blocks ((size_t) blocksPerStretch, juce::AudioBuffer<float> (2, blockSize));
+
+    double seconds = 0.0;
+    std::int64_t stretches = 0;
 
     for (auto _ : state)
     {
@@ -142,8 +147,13 @@ void timeBlocks (benchmark::State& state, ProcessOneBlock&& process)
 
         benchmark::ClobberMemory();
         const auto stretch = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime (stretch / blocksPerStretch);
+        state.SetIterationTime (stretch);
+        seconds += stretch;
+        ++stretches;
     }
+
+    if (stretches > 0)
+        state.counters["figure_ns"] = seconds * 1e9 / (double) (stretches * blocksPerStretch);
 }
 
 void processBlockStreaming (benchmark::State& state)
@@ -178,8 +188,8 @@ void copyAndClearFloor (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (processBlockStreaming)->UseManualTime()->Unit (benchmark::kNanosecond);
-BENCHMARK (copyAndClearFloor)->UseManualTime()->Unit (benchmark::kNanosecond);
+BENCHMARK (processBlockStreaming)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (copyAndClearFloor)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 namespace
 {

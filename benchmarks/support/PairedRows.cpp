@@ -37,9 +37,10 @@ double toNanoseconds (double value, benchmark::TimeUnit unit)
 }
 
 /** The console's output, plus the median of each benchmark kept aside. A
-    benchmark may report its own per-repetition median as the counter
-    "median_ns" (latencies with rare long outliers); otherwise the mean time
-    per iteration of each repetition is what the median is taken over. */
+    benchmark may give the value of each repetition itself as the counter
+    "figure_ns" (the median of latencies with rare long outliers, the time of
+    one block out of a timed stretch); otherwise the mean time per iteration
+    of each repetition is what the median is taken over. */
 class MedianReporter final : public benchmark::ConsoleReporter
 {
 public:
@@ -52,7 +53,7 @@ public:
             if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
                 continue;
 
-            const auto counter = run.counters.find ("median_ns");
+            const auto counter = run.counters.find ("figure_ns");
             medians[run.run_name.function_name] = counter != run.counters.end()
                                                       ? counter->second.value
                                                       : toNanoseconds (run.GetAdjustedRealTime(), run.time_unit);

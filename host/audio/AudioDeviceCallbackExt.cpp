@@ -8,6 +8,34 @@
 
 namespace sv
 {
+namespace
+{
+// The square root of the mean of the squares, summed in double precision.
+// Eight running sums instead of one: with a single sum each addition waits
+// for the one before, a chain as long as the block. The sums are still
+// doubles, so the level is the same to far below a float's precision.
+float rootMeanSquare (const float* samples, int numSamples) noexcept
+{
+    constexpr int lanes = 8;
+    double sums[lanes] = {};
+    int s = 0;
+
+    for (; s + lanes <= numSamples; s += lanes)
+        for (int k = 0; k < lanes; ++k)
+            sums[k] += (double) samples[s + k] * (double) samples[s + k];
+
+    double sum = 0.0;
+
+    for (; s < numSamples; ++s)
+        sum += (double) samples[s] * (double) samples[s];
+
+    for (auto partial : sums)
+        sum += partial;
+
+    return (float) std::sqrt (sum / numSamples);
+}
+} // namespace
+
 AudioDeviceCallbackExt::AudioDeviceCallbackExt() = default;
 AudioDeviceCallbackExt::~AudioDeviceCallbackExt() = default;
 
@@ -95,15 +123,7 @@ void AudioDeviceCallbackExt::audioDeviceIOCallbackWithContext (const float* cons
     float level = 0.0f;
 
     if (numChannels > 0 && ! buffer.hasBeenCleared())
-    {
-        const auto* samples = buffer.getReadPointer (0);
-        double sum = 0.0;
-
-        for (int s = 0; s < numSamples; ++s)
-            sum += (double) samples[s] * (double) samples[s];
-
-        level = (float) std::sqrt (sum / numSamples);
-    }
+        level = rootMeanSquare (buffer.getReadPointer (0), numSamples);
 
     if (level == 0.0f)
         level = -100.0f;

@@ -116,9 +116,9 @@ bool RelaySession::dawSaid (const juce::String& text, int fromLine)
     return waitForJournal (dawControl, "daw = " + text, fromLine);
 }
 
-bool RelaySession::clientSaid (const juce::String& text, int fromLine)
+bool RelaySession::clientSaid (const juce::String& text, int fromLine, int timeoutMs)
 {
-    return waitForJournal (clientControl, text, fromLine);
+    return waitForJournal (clientControl, text, fromLine, timeoutMs);
 }
 
 bool RelaySession::process (int blocks)

@@ -130,7 +130,15 @@ TEST (RelayInArdourTest, TransportAndAudioReachTheClient)
     ASSERT_TRUE (session.clientSaid ("relay < relay_connected~0", 0, ardourStepMs));
     EXPECT_EQ (ardour.ardour.waitForExit (ardourStepMs), 0) << ardour.ardour.output().getLastCharacters (4000);
 
-    EXPECT_EQ (compareLog (session.relayLog(), {
+    // Ardour asks for the editor again when it maps the plug-in's window,
+    // at a moment of its own: only the first creation is in a fixed place.
+    auto log = session.relayLog();
+    const auto firstEditor = log.indexOf ("Creating editor...");
+    for (int i = log.size(); --i > firstEditor;)
+        if (log[i] == "Creating editor...")
+            log.remove (i);
+
+    EXPECT_EQ (compareLog (log, {
                    { "Creating editor\\.\\.\\." },
                    { "Shared memory created sucessfully" },
                    { "trying to launch connectionLoop thread start\\.\\.\\." },
@@ -145,7 +153,7 @@ TEST (RelayInArdourTest, TransportAndAudioReachTheClient)
                    { "Sending command: stop~" + counter },
                    { "Relay shutting down\\.\\." },
                }),
-               "");
+               "") << session.relayLog().joinIntoString ("\n");
 
     // Ardour itself is not instrumented: only reports that name our code count.
     EXPECT_EQ (ardour.reportsAboutOurCode().joinIntoString ("\n"), "");

@@ -79,8 +79,9 @@ const std::string counter = "[0-9]+\\.[0-9]{6}";
 TEST (RelayInArdourTest, TransportAndAudioReachTheClient)
 {
 #if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "Ardour 7.3's programs crash at start (SIGSEGV) with ThreadSanitizer's runtime preloaded, "
-                    "so a relay built with it cannot be hosted there; the AddressSanitizer build runs this test";
+    GTEST_SKIP() << "Ardour 7.3's session programs crash (SIGSEGV) or hang at start with ThreadSanitizer's "
+                    "runtime preloaded, and that runtime cannot arrive later with a plug-in, so a relay built "
+                    "with it cannot be hosted there; the AddressSanitizer build runs this test";
 #endif
 
     RelaySession session;

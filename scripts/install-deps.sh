@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip
   libssl-dev openssl
+  ardour liblo-tools  # a real DAW for the relay's system test, and oscsend to drive it
 )
 
 missing=()

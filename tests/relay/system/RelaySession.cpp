@@ -116,9 +116,9 @@ bool RelaySession::dawSaid (const juce::String& text, int fromLine)
     return waitForJournal (dawControl, "daw = " + text, fromLine);
 }
 
-bool RelaySession::clientSaid (const juce::String& text, int fromLine)
+bool RelaySession::clientSaid (const juce::String& text, int fromLine, int timeoutMs)
 {
-    return waitForJournal (clientControl, text, fromLine);
+    return waitForJournal (clientControl, text, fromLine, timeoutMs);
 }
 
 bool RelaySession::process (int blocks)
@@ -220,7 +220,11 @@ std::vector<float> RelaySession::clientDump (bool left) const
     juce::MemoryBlock data;
     clientControl.folder().getChildFile (left ? "segment-left.f32" : "segment-right.f32").loadFileAsData (data);
     std::vector<float> samples (data.getSize() / sizeof (float));
-    std::memcpy (samples.data(), data.getData(), samples.size() * sizeof (float));
+
+    // Before the client's first block the file is empty: no copy from null.
+    if (! samples.empty())
+        std::memcpy (samples.data(), data.getData(), samples.size() * sizeof (float));
+
     return samples;
 }
 

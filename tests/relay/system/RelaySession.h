@@ -36,7 +36,7 @@ public:
     /** Waits for a journal line equal to text (or, with a trailing "*",
         beginning with what precedes it), from the given line on. */
     bool dawSaid (const juce::String& text, int fromLine = 0);
-    bool clientSaid (const juce::String& text, int fromLine = 0);
+    bool clientSaid (const juce::String& text, int fromLine = 0, int timeoutMs = 10000);
 
     /** The number of lines in the client's journal so far: a mark for
         waiting only for what comes after it. */
@@ -73,6 +73,9 @@ public:
     /** The samples the client dumped, one channel. */
     std::vector<float> clientDump (bool left) const;
 
+    /** The variables that put a program on this run's home, pipe and segment. */
+    juce::StringPairArray environment() const;
+
     juce::File root;
     juce::File registry;
     juce::String pipePath;
@@ -82,7 +85,6 @@ public:
     StandInControl clientDawControl; ///< The DAW that hosts the client plug-in.
 
 private:
-    juce::StringPairArray environment() const;
     static bool waitForJournal (const StandInControl& control, const juce::String& text, int fromLine,
                                 int timeoutMs = 10000);
 

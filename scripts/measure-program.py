@@ -171,8 +171,10 @@ def launch_host(setup, extra_environment=None):
     try:
         return Launch([setup.host], environment, lambda: LOADED_LINE in setup.bus_lines(), lock)
     except Exception:
-        fcntl.flock(lock, fcntl.LOCK_UN)
-        lock.close()
+        # A launch that did not get ready has released the lock already.
+        if not lock.closed:
+            fcntl.flock(lock, fcntl.LOCK_UN)
+            lock.close()
         raise
 
 

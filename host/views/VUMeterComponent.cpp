@@ -7,22 +7,6 @@
 
 namespace sv
 {
-/** Tells the meter when it or any of its parents is shown or hidden, so that
-    a meter in a hidden window stops repainting. */
-class VUMeterComponent::ShowingWatcher final : public juce::ComponentMovementWatcher
-{
-public:
-    explicit ShowingWatcher (VUMeterComponent& meterToWatch)
-        : juce::ComponentMovementWatcher (&meterToWatch), meter (meterToWatch) {}
-
-    void componentMovedOrResized (bool, bool) override {}
-    void componentPeerChanged() override { meter.updateTimer(); }
-    void componentVisibilityChanged() override { meter.updateTimer(); }
-
-private:
-    VUMeterComponent& meter;
-};
-
 VUMeterComponent::VUMeterComponent (LevelSource source)
     : levelSource (std::move (source)),
       segmentColours (juce::Colour (0xffff8a28), 0.0f, 0.0f, juce::Colour (0xff2da6f4), 1.0f, 0.0f, false)
@@ -43,7 +27,8 @@ VUMeterComponent::VUMeterComponent (LevelSource source)
         };
     }
 
-    showingWatcher = std::make_unique<ShowingWatcher> (*this);
+    // A meter in a hidden window stops repainting.
+    showingWatcher = std::make_unique<ShowingWatcher> (*this, [this] { updateTimer(); });
     updateTimer();
 }
 

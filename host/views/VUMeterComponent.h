@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/components/ShowingWatcher.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -60,8 +62,6 @@ public:
     void resized() override;
 
 private:
-    class ShowingWatcher;
-
     Levels currentLevels() const;
     int barLength (float levelDb) const noexcept;
     void updateTimer();

@@ -1,6 +1,7 @@
 #include "standins/SonvellaLib/StandInProcessor.h"
 
 #include "standins/SonvellaLib/BuildCopy.h"
+#include "standins/SonvellaLib/CommandLoop.h"
 #include "standins/SonvellaLib/StandInEditor.h"
 
 #include "toolkit/core/ChannelNames.h"
@@ -39,6 +40,7 @@ StandInProcessor::~StandInProcessor()
     // callbacks run on a thread of its own: stop them between two of its messages.
     const juce::MessageManagerLock lock;
     stopTimer();
+    commandLoop.reset();
     midiJournal.reset();
     relayLink.reset();
     hostLink.reset();
@@ -71,6 +73,15 @@ void StandInProcessor::timerCallback()
                 link->send ("open_view~Sequencer~800~560");
         };
     }
+
+    if (const auto interval = CommandLoop::intervalFromEnvironment(); interval > 0)
+        commandLoop = std::make_unique<CommandLoop> ([link = hostLink.get()] (const juce::String& text)
+                                                     {
+                                                         if (link->isConnected())
+                                                             link->send (text);
+                                                     },
+                                                     [] { return leaveBuild ("tempSonvellaLib.vst3"); },
+                                                     interval);
 }
 
 void StandInProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)

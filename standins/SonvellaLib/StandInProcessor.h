@@ -3,6 +3,7 @@
 #include "standins/client/ControlFolder.h"
 #include "standins/client/HostLink.h"
 #include "standins/client/RelayLink.h"
+#include "standins/SonvellaLib/CommandLoop.h"
 #include "standins/SonvellaLib/MidiJournal.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<HostLink> hostLink;
     std::unique_ptr<RelayLink> relayLink;
     std::unique_ptr<MidiJournal> midiJournal;
+    std::unique_ptr<CommandLoop> commandLoop;
     std::atomic<bool> setUpForProcessing { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInProcessor)

@@ -268,16 +268,18 @@ TEST (RelayInterfaceTest, TheWindowShowsAndHidesAtOnce)
     EXPECT_NE (window.getCloseButton(), nullptr);
     EXPECT_EQ (window.getMinimiseButton(), nullptr);
     EXPECT_EQ (window.getMaximiseButton(), nullptr);
-    EXPECT_TRUE (window.isOnDesktop());
+    EXPECT_FALSE (window.isOnDesktop()) << "no peer while hidden";
 
     window.showWithFade();
     EXPECT_TRUE (window.isVisible());
+    EXPECT_TRUE (window.isOnDesktop());
     EXPECT_TRUE (content->isVisible());
     EXPECT_EQ (window.getAlpha(), 1.0f);
     EXPECT_FALSE (window.isTimerRunning());
 
     window.closeButtonPressed();
     EXPECT_FALSE (window.isVisible());
+    EXPECT_FALSE (window.isOnDesktop());
     EXPECT_FALSE (content->isVisible());
     EXPECT_FALSE (window.isTimerRunning());
 }

@@ -70,6 +70,9 @@ ShapeButtonExt::ShapeButtonExt (const juce::String& name, juce::Colour normalCol
       toggledFillColour (overColour)
 {
     setName (name);
+
+    // The spinner repaints only while it can be seen.
+    showingWatcher = std::make_unique<ShowingWatcher> (*this, [this] { updateSpinnerTimer(); });
 }
 
 ShapeButtonExt::~ShapeButtonExt()
@@ -91,7 +94,7 @@ juce::String ShapeButtonExt::getSettingKey() const
 
 bool ShapeButtonExt::isSpinning() const
 {
-    return loadingSpinner && isTimerRunning();
+    return loadingSpinner && spinning;
 }
 
 juce::Rectangle<int> ShapeButtonExt::getSpinnerArea() const
@@ -121,7 +124,8 @@ void ShapeButtonExt::handleClick (ViewComponent* view)
 {
     if (loadingSpinner)
     {
-        startTimer (spinnerIntervalMs);
+        spinning = true;
+        updateSpinnerTimer();
         setEnabled (false);
     }
 
@@ -149,8 +153,24 @@ void ShapeButtonExt::visibilityChanged()
 {
     juce::ShapeButton::visibilityChanged();
 
+    // Hiding the button itself ends its busy state; a hidden parent only pauses it.
     if (! isVisible())
+        spinning = false;
+
+    updateSpinnerTimer();
+}
+
+void ShapeButtonExt::updateSpinnerTimer()
+{
+    if (spinning && isShowing())
+    {
+        if (! isTimerRunning())
+            startTimer (spinnerIntervalMs);
+    }
+    else
+    {
         stopTimer();
+    }
 }
 
 void ShapeButtonExt::timerCallback()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/components/IconSpec.h"
+#include "toolkit/components/ShowingWatcher.h"
 #include "toolkit/core/NameKey.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -46,7 +47,8 @@ public:
         first ".", or the whole name when it has none. */
     juce::String getSettingKey() const;
 
-    /** Whether the busy button's spinner is running. */
+    /** Whether the busy button is spinning: from its click until it is hidden.
+        Its repaint timer runs only while it is also showing. */
     bool isSpinning() const;
 
     void visibilityChanged() override;
@@ -95,7 +97,11 @@ public:
     static constexpr int spinnerIntervalMs = 16;
 
 private:
+    void updateSpinnerTimer();
+
     juce::Path shape;
+    bool spinning = false;
+    std::unique_ptr<ShowingWatcher> showingWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShapeButtonExt)
 };

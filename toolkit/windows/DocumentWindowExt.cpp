@@ -5,7 +5,7 @@
 namespace sv
 {
 DocumentWindowExt::DocumentWindowExt (const juce::String& name, juce::Colour backgroundColour, Clock clockToUse)
-    : juce::DocumentWindow (name, backgroundColour, juce::DocumentWindow::closeButton, true),
+    : juce::DocumentWindow (name, backgroundColour, juce::DocumentWindow::closeButton, false),
       lookAndFeel (std::make_unique<DocumentWindowLookAndFeel>()),
       clock (std::move (clockToUse))
 {

@@ -30,7 +30,7 @@ public:
     /** Period of the fade's steps in milliseconds. */
     static constexpr int fadeIntervalMs = 16;
 
-    /** A hidden window on the desktop with that title and background colour,
+    /** A hidden window (off the desktop until shown) with that title and background colour,
         a close button only and its own look-and-feel. */
     DocumentWindowExt (const juce::String& name, juce::Colour backgroundColour, Clock clock = {});
     ~DocumentWindowExt() override;
@@ -46,6 +46,21 @@ public:
 
     /** When the current fade started, in the clock's milliseconds. */
     double getFadeStartMs() const noexcept { return fadeStartMs; }
+
+    /** Puts the window on the desktop to show it and takes it off when hidden.
+        Defined here because the relay has its own definition of this class. */
+    void setVisible (bool shouldBeVisible) override
+    {
+        // A hidden window keeps no peer: a peer's display timer ticks whether
+        // or not the window can be seen, waking the program while nothing moves.
+        if (shouldBeVisible && ! isOnDesktop())
+            addToDesktop();
+
+        juce::DocumentWindow::setVisible (shouldBeVisible);
+
+        if (! shouldBeVisible && isOnDesktop())
+            removeFromDesktop();
+    }
 
     /** Keeps the content's visibility in step with the window's. */
     void visibilityChanged() override;

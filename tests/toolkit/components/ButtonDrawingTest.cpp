@@ -300,5 +300,36 @@ TEST_F (ButtonTest, SpinnerTimerEndsWithTheButton)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     startAgain();
 }
+
+TEST_F (ButtonTest, SpinnerRepaintsOnlyWhileItCanBeSeen)
+{
+    recordAction ("ButtonTest.Busy");
+    auto& view = loadButtons ("{'Type': 'Button', 'Name': 'Go', 'Width': 100, 'Height': 60, 'LoadingSpinner': 1, 'OnClick': 'ButtonTest.Busy'}");
+    auto& busy = button ("Go");
+
+    // Off screen, a click makes the button busy but nothing is repainted.
+    click (busy);
+    ASSERT_TRUE (busy.isSpinning());
+    EXPECT_FALSE (busy.isTimerRunning());
+
+    view.setVisible (true);
+    view.addToDesktop (0);
+    EXPECT_TRUE (busy.isTimerRunning());
+
+    // A hidden parent pauses the spinner; the button stays busy.
+    view.setVisible (false);
+    EXPECT_FALSE (busy.isTimerRunning());
+    EXPECT_TRUE (busy.isSpinning());
+    view.setVisible (true);
+    EXPECT_TRUE (busy.isTimerRunning());
+
+    // Hiding the button itself ends the busy state.
+    busy.setVisible (false);
+    EXPECT_FALSE (busy.isSpinning());
+    busy.setVisible (true);
+    EXPECT_FALSE (busy.isTimerRunning());
+
+    view.removeFromDesktop();
+}
 } // namespace
 } // namespace sv::test

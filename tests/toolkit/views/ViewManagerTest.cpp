@@ -169,13 +169,19 @@ TEST_F (ViewWindowTest, WindowViewsAreCreatedHiddenAndAlwaysOnTop)
     EXPECT_FALSE (window->isVisible());
     EXPECT_FALSE (record->view->isVisible());
     EXPECT_TRUE (window->isAlwaysOnTop());
-    EXPECT_TRUE (window->isOnDesktop());
+    EXPECT_FALSE (window->isOnDesktop()) << "it takes a peer only once shown";
     EXPECT_EQ (window->getName(), "Audio Settings");
     EXPECT_EQ (window->getContentComponent(), record->view);
     EXPECT_EQ (record->view->getWidth(), 580);
     EXPECT_EQ (record->view->getHeight(), 320);
     EXPECT_FALSE (window->isResizable());
     EXPECT_EQ (window->getBackgroundColour().getARGB(), 0xFF1D1734);
+
+    window->showWithFade();
+    EXPECT_TRUE (window->isOnDesktop());
+    EXPECT_TRUE (window->isAlwaysOnTop());
+    window->setVisible (false);
+    EXPECT_FALSE (window->isOnDesktop());
 }
 
 TEST_F (ViewWindowTest, ResizableWindowsKeepTheirWidth)

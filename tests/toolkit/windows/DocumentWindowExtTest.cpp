@@ -48,7 +48,8 @@ protected:
 
 TEST_F (DocumentWindowFadeTest, IsCreatedHiddenOnTopWithItsOwnLookAndCloseButtonOnly)
 {
-    EXPECT_TRUE (window->isOnDesktop());
+    // No peer while hidden: its display timer would tick for nothing.
+    EXPECT_FALSE (window->isOnDesktop());
     EXPECT_FALSE (window->isVisible());
     EXPECT_FALSE (view().isVisible());
     EXPECT_TRUE (window->isAlwaysOnTop());
@@ -68,6 +69,7 @@ TEST_F (DocumentWindowFadeTest, FadesInWhenShownAndOutAndHidesWhenClosed)
 {
     window->showWithFade();
     EXPECT_TRUE (window->isVisible());
+    EXPECT_TRUE (window->isOnDesktop());
     EXPECT_TRUE (view().isVisible());
     EXPECT_EQ (window->getAlpha(), 0.0f);
     EXPECT_TRUE (window->isTimerRunning());
@@ -96,6 +98,7 @@ TEST_F (DocumentWindowFadeTest, FadesInWhenShownAndOutAndHidesWhenClosed)
 
     tickAt (5136.0);
     EXPECT_FALSE (window->isVisible());
+    EXPECT_FALSE (window->isOnDesktop());
     EXPECT_FALSE (view().isVisible());
     EXPECT_FALSE (window->isShown());
     EXPECT_FALSE (window->isTimerRunning());
@@ -105,8 +108,10 @@ TEST_F (DocumentWindowFadeTest, FadesInWhenShownAndOutAndHidesWhenClosed)
     window->showWithFade();
     tickAt (9136.0);
     EXPECT_TRUE (window->isVisible());
+    EXPECT_TRUE (window->isOnDesktop());
     EXPECT_TRUE (view().isVisible());
     EXPECT_TRUE (window->isShown());
+    EXPECT_TRUE (window->isAlwaysOnTop());
 }
 
 TEST_F (DocumentWindowFadeTest, CloseDuringTheFadeInRestartsTheFadeIn)

@@ -95,6 +95,7 @@ bool SvProcessConnection::isPipeConnected() noexcept
 
 void SvProcessConnection::connectionMade()
 {
+    connectionOpen = true;
     pipeConnected.store (true);
 
     if (owner != nullptr && EventBus::exists())
@@ -103,6 +104,11 @@ void SvProcessConnection::connectionMade()
 
 void SvProcessConnection::connectionLost()
 {
+    if (! connectionOpen)
+        return;
+
+    connectionOpen = false;
+
     if (auto* block = sharedBlock(); owner != nullptr && block != nullptr)
     {
         owner->setState (RelayState::Idle);

@@ -57,6 +57,9 @@ public:
 
 private:
     SonvellaRelayAudioProcessor* owner = nullptr;
+    // Message thread only: the loss of one connection is handled once, though
+    // both JUCE's reader and the server check may report it.
+    bool connectionOpen = false;
     std::unique_ptr<boost::interprocess::mapped_region> sharedRegion;
     std::atomic<RelayMemoryBlock*> shared { nullptr };
 

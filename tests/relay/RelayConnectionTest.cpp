@@ -196,6 +196,7 @@ TEST (RelayConnectionTest, ConnectionLostGoesIdleAndStopsRecording)
     SonvellaRelayAudioProcessor processor;
     auto& connection = processor.getConnection();
     connection.createSharedMemory();
+    connection.connectionMade();
     connection.messageReceived (textBytes ("record_start"));
     connection.sharedBlock()->writePosition = 900;
 
@@ -206,5 +207,12 @@ TEST (RelayConnectionTest, ConnectionLostGoesIdleAndStopsRecording)
     EXPECT_EQ (connection.sharedBlock()->recording.load(), 0);
     EXPECT_FALSE (SvProcessConnection::isPipeConnected());
     EXPECT_EQ (relayLogLines (processor)[relayLogLines (processor).size() - 1], RelayLogText::disconnected);
+
+    // JUCE's reader and the server check may both report the one loss.
+    const auto lines = relayLogLines (processor).size();
+    connection.sharedBlock()->writePosition = 50;
+    connection.connectionLost();
+    EXPECT_EQ (relayLogLines (processor).size(), lines);
+    EXPECT_EQ (connection.sharedBlock()->writePosition.load(), 50);
 }
 } // namespace sv::test

@@ -11,6 +11,26 @@
 
 namespace sv
 {
+namespace
+{
+// The running instance claims first and listens a moment later; a launch that
+// finds the claim taken waits for the listener to hand its command line over.
+bool handOverToRunningInstance (const juce::String& commandLine)
+{
+    constexpr int waitMs = 10000, stepMs = 50;
+
+    for (int waited = 0; waited < waitMs; waited += stepMs)
+    {
+        if (platform::sendToRunningInstance (SonvellaDawApplication::instanceName, commandLine.toStdString()))
+            return true;
+
+        juce::Thread::sleep (stepMs);
+    }
+
+    return false;
+}
+} // namespace
+
 SonvellaDawApplication::SonvellaDawApplication() = default;
 
 SonvellaDawApplication::~SonvellaDawApplication()
@@ -20,6 +40,18 @@ SonvellaDawApplication::~SonvellaDawApplication()
 
 void SonvellaDawApplication::initialise (const juce::String& commandLine)
 {
+    if (platform::ownInstanceCheckNeeded())
+    {
+        instanceClaim = platform::claimInstance (instanceName, settingsFolder().getFullPathName().toStdString());
+
+        if (instanceClaim == nullptr)
+        {
+            handOverToRunningInstance (commandLine);
+            quit();
+            return;
+        }
+    }
+
     instanceListener = platform::listenForOtherInstances (instanceName, [] (std::string line)
     {
         juce::MessageManager::callAsync ([line = juce::String (line)]
@@ -65,6 +97,10 @@ void SonvellaDawApplication::shutdown()
 
     // Written now rather than at static destruction, after JUCE has gone.
     settingsStore().closeFiles();
+
+    // Released last, so that a new launch never meets this one's settings
+    // half written.
+    instanceClaim.reset();
 }
 
 void SonvellaDawApplication::systemRequestedQuit()

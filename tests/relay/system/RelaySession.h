@@ -73,6 +73,10 @@ public:
     /** The samples the client dumped, one channel. */
     std::vector<float> clientDump (bool left) const;
 
+    /** When false, the relay's "open" starts programs for real instead of
+        recording their paths. Set before startDaw. */
+    bool recordOpens = true;
+
     juce::File root;
     juce::File registry;
     juce::String pipePath;

@@ -125,7 +125,7 @@ TEST (PlatformTest, OpenRunsProgramsItselfAndHandsEverythingElseToTheOpener)
     // session of its own, so the caller's terminal and group signals miss it.
     EXPECT_TRUE (test::processIsRunning (started.processId));
     EXPECT_NE (test::parentOf (started.processId), (int) ::getpid());
-    EXPECT_EQ (test::sessionOf (started.processId), started.processId);
+    EXPECT_NE (test::sessionOf (started.processId), test::sessionOf ((int) ::getpid()));
 
     program.release();
     EXPECT_TRUE (test::runUntil ([&] { return ! test::processIsRunning (started.processId); }, 30000));

@@ -27,7 +27,8 @@ RecordingProgram::RecordingProgram (const juce::File& programFile)
                           "while [ ! -e '" + releaseMark.getFullPathName() + "' ] && [ $i -lt 600 ]; do\n"
                           "    sleep 0.1\n"
                           "    i=$((i + 1))\n"
-                          "done\n");
+                          "done\n",
+                          false, false, "\n");
     file.setExecutePermission (true);
 }
 

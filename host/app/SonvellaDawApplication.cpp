@@ -13,21 +13,26 @@ namespace sv
 {
 namespace
 {
-// The running instance claims first and listens a moment later; a launch that
-// finds the claim taken waits for the listener to hand its command line over.
-bool handOverToRunningInstance (const juce::String& commandLine)
+// The running instance claims first and listens a moment later, and stops
+// listening a moment before it lets the claim go: a launch that finds the
+// claim taken keeps trying both, and either becomes the running instance
+// (the claim is returned) or hands its command line over (null).
+std::unique_ptr<platform::InstanceClaim> claimOrHandOver (const juce::String& commandLine)
 {
     constexpr int waitMs = 10000, stepMs = 50;
+    const auto folder = settingsFolder().getFullPathName().toStdString();
 
-    for (int waited = 0; waited < waitMs; waited += stepMs)
+    for (int waited = 0;; waited += stepMs)
     {
-        if (platform::sendToRunningInstance (SonvellaDawApplication::instanceName, commandLine.toStdString()))
-            return true;
+        if (auto claim = platform::claimInstance (SonvellaDawApplication::instanceName, folder))
+            return claim;
+
+        if (platform::sendToRunningInstance (SonvellaDawApplication::instanceName, commandLine.toStdString())
+            || waited >= waitMs)
+            return nullptr;
 
         juce::Thread::sleep (stepMs);
     }
-
-    return false;
 }
 } // namespace
 
@@ -42,11 +47,10 @@ void SonvellaDawApplication::initialise (const juce::String& commandLine)
 {
     if (platform::ownInstanceCheckNeeded())
     {
-        instanceClaim = platform::claimInstance (instanceName, settingsFolder().getFullPathName().toStdString());
+        instanceClaim = claimOrHandOver (commandLine);
 
         if (instanceClaim == nullptr)
         {
-            handOverToRunningInstance (commandLine);
             quit();
             return;
         }

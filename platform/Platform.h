@@ -17,10 +17,13 @@ inline constexpr const char* installPathKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\SON
     /etc/sonvella/registry when that variable is not set. */
 std::string readRegistryValue (const std::string& key);
 
-/** Hands a file or folder to the desktop's default handler (the shell's "open"
-    verb). Returns false when nothing could be started. When $SONVELLA_OPEN_LOG
-    names a file, the path is appended to it as one line instead and nothing is
-    started, so that tests can see what would have been opened. */
+/** The shell's "open" verb: a program (on Linux an executable regular file)
+    is started itself, detached from the caller, with its own folder as working
+    folder and no arguments; anything else goes to the desktop's default
+    handler. Returns false when nothing could be started. When
+    $SONVELLA_OPEN_LOG names a file, the path is appended to it as one line
+    instead and nothing is started, so that tests can see what would have
+    been opened. */
 bool openWithShell (const std::string& path);
 
 /** The user's application-data folder, without a trailing separator. */
@@ -60,6 +63,28 @@ std::string hostProgramFileName();
     reports that to the client's connection itself, so there it is always
     false; JUCE's FIFOs on Linux never do, so the client asks. */
 bool pipeServerGone (const std::string& pipeName);
+
+/** True where JUCE's own check that only one copy of a program runs has the
+    wrong scope: on Linux it is one lock file for the whole machine, so one
+    user's running copy would stop every other user's. There the program
+    leaves JUCE's check off and uses claimInstance; Windows' check is per
+    session and stays. */
+bool ownInstanceCheckNeeded();
+
+/** Held by the one running instance of a program while it exists. */
+class InstanceClaim
+{
+public:
+    virtual ~InstanceClaim() = default;
+};
+
+/** Claims being the one running instance of appName among the processes that
+    share folder (the program's settings folder, which scopes the claim to one
+    user the way the hand-over below is scoped). Returns null while another
+    process holds it. The claim ends with the object or the process; where the
+    folder cannot hold a lock, the claim is granted rather than refusing to
+    start. */
+std::unique_ptr<InstanceClaim> claimInstance (const std::string& appName, const std::string& folder);
 
 /** Gives the command line of a second launch to the instance that is already
     running. Returns true when a running instance took it. */

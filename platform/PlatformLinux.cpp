@@ -15,7 +15,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +28,8 @@ namespace sv::platform
 {
 namespace
 {
+namespace fs = std::filesystem;
+
 std::string envOr (const char* name, const std::string& fallback)
 {
     const char* value = std::getenv (name);
@@ -78,6 +82,15 @@ sockaddr_un instanceAddress (const std::string& appName, socklen_t& length)
     return address;
 }
 
+// Abstract socket names are shared by every user of the machine: a command
+// line is taken only from, and handed only to, a process of this user.
+bool peerIsThisUser (int fd)
+{
+    ucred credentials {};
+    socklen_t size = sizeof (credentials);
+    return ::getsockopt (fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == ::geteuid();
+}
+
 class UnixInstanceListener final : public InstanceListener
 {
 public:
@@ -123,7 +136,9 @@ private:
             if (client < 0)
                 continue;
 
-            onCommandLine (readCommandLine (client));
+            if (peerIsThisUser (client))
+                onCommandLine (readCommandLine (client));
+
             ::close (client);
         }
     }
@@ -165,6 +180,106 @@ private:
     std::function<void (std::string)> onCommandLine;
     std::thread thread;
 };
+
+bool isExecutableFile (const std::string& path)
+{
+    struct stat info {};
+    return ::stat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode) && ::access (path.c_str(), X_OK) == 0;
+}
+
+// Starts the program at path with no arguments and its own folder as working
+// folder, in a session of its own, as a child of an intermediate process that
+// ends at once: it outlives the caller, never becomes its zombie, and needs
+// no thread of the caller's (which may be a plug-in that is unloaded long
+// before the program ends). No shell is involved. True once the program's
+// image has replaced the child's.
+bool startDetached (const std::string& path)
+{
+    // Between fork and exec a threaded process may only make async-signal-safe
+    // calls: everything the children need is prepared before.
+    const auto folder = fs::path (path).parent_path().string();
+    const char* argv[] = { path.c_str(), nullptr };
+    const int highestDescriptor = (int) std::min<long> (::sysconf (_SC_OPEN_MAX), 1 << 16);
+
+    // Closed by a successful exec; otherwise it carries the child's errno.
+    int report[2] { -1, -1 };
+
+    if (::pipe2 (report, O_CLOEXEC) != 0)
+        return false;
+
+    const pid_t intermediate = ::fork();
+
+    if (intermediate == 0)
+    {
+        ::setsid();
+
+        const pid_t program = ::fork();
+
+        if (program < 0)
+        {
+            const int error = errno;
+            writeAll (report[1], reinterpret_cast<const char*> (&error), sizeof (error));
+            ::_exit (1);
+        }
+
+        if (program == 0)
+        {
+            // Nothing of the caller's but its environment and standard streams:
+            // no inherited pipes or devices, no blocked or ignored signals.
+            for (int fd = 3; fd < highestDescriptor; ++fd)
+                if (fd != report[1])
+                    ::close (fd);
+
+            sigset_t none;
+            sigemptyset (&none);
+            ::sigprocmask (SIG_SETMASK, &none, nullptr);
+
+            struct sigaction standard {};
+            standard.sa_handler = SIG_DFL;
+
+            for (int signal = 1; signal < NSIG; ++signal)
+                ::sigaction (signal, &standard, nullptr);
+
+            int error = ::chdir (folder.c_str()) == 0 ? 0 : errno;
+
+            if (error == 0)
+            {
+                ::execve (path.c_str(), const_cast<char* const*> (argv), environ);
+                error = errno;
+            }
+
+            writeAll (report[1], reinterpret_cast<const char*> (&error), sizeof (error));
+            ::_exit (127);
+        }
+
+        ::_exit (0);
+    }
+
+    ::close (report[1]);
+
+    if (intermediate < 0)
+    {
+        ::close (report[0]);
+        return false;
+    }
+
+    int status = 0;
+
+    while (::waitpid (intermediate, &status, 0) < 0 && errno == EINTR)
+        ;
+
+    // Every copy of the writing end is gone once the program runs, or once the
+    // intermediate could not start it: the read then ends.
+    int error = 0;
+    ssize_t got = 0;
+
+    do
+        got = ::read (report[0], &error, sizeof (error));
+    while (got < 0 && errno == EINTR);
+
+    ::close (report[0]);
+    return got == 0;
+}
 
 // SIGTERM arrives in a signal handler, where almost nothing is allowed: the
 // handler only writes one byte to a pipe that a normal thread waits on.
@@ -277,6 +392,11 @@ bool openWithShell (const std::string& path)
         return out.good();
     }
 
+    // xdg-open opens a document with its type's program but never runs one,
+    // so a program is started here, as the "open" verb does elsewhere.
+    if (isExecutableFile (path))
+        return startDetached (path);
+
     // The path goes to the opener as one argument: no shell sees it.
     const char* argv[] = { "xdg-open", path.c_str(), nullptr };
     pid_t pid = 0;
@@ -301,8 +421,6 @@ char pathSeparator()
 
 namespace
 {
-namespace fs = std::filesystem;
-
 // The library a bundle's loader looks for is named after the bundle: moving
 // NAME.vst3 to OTHER.vst3 means renaming Contents/<arch>/NAME.so to OTHER.so.
 // Returns the renames made, so that they can be undone.
@@ -432,6 +550,51 @@ std::string hostProgramFileName()
     return "SonvellaDaw";
 }
 
+bool ownInstanceCheckNeeded()
+{
+    return true;
+}
+
+namespace
+{
+class LockFileClaim final : public InstanceClaim
+{
+public:
+    explicit LockFileClaim (int fd) : descriptor (fd) {}
+    ~LockFileClaim() override { if (descriptor >= 0) ::close (descriptor); }
+
+private:
+    int descriptor;
+};
+} // namespace
+
+std::unique_ptr<InstanceClaim> claimInstance (const std::string& appName, const std::string& folder)
+{
+    std::error_code error;
+    fs::create_directories (folder, error);
+
+    // The lock belongs to the open file: it goes with the process, however it
+    // ends, and no started program inherits it.
+    const auto path = folder + "/" + appName + ".lock";
+    const int fd = ::open (path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+
+    if (fd < 0)
+        return std::make_unique<LockFileClaim> (-1);
+
+    int locked = 0;
+
+    while ((locked = ::flock (fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR)
+        ;
+
+    if (locked != 0 && errno == EWOULDBLOCK)
+    {
+        ::close (fd);
+        return nullptr;
+    }
+
+    return std::make_unique<LockFileClaim> (fd);
+}
+
 bool sendToRunningInstance (const std::string& appName, const std::string& commandLine)
 {
     int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -443,7 +606,7 @@ bool sendToRunningInstance (const std::string& appName, const std::string& comma
     auto address = instanceAddress (appName, length);
     bool sent = false;
 
-    if (::connect (fd, reinterpret_cast<sockaddr*> (&address), length) == 0)
+    if (::connect (fd, reinterpret_cast<sockaddr*> (&address), length) == 0 && peerIsThisUser (fd))
     {
         writeAll (fd, commandLine.data(), commandLine.size());
         sent = true;

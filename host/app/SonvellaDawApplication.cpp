@@ -11,6 +11,31 @@
 
 namespace sv
 {
+namespace
+{
+// The running instance claims first and listens a moment later, and stops
+// listening a moment before it lets the claim go: a launch that finds the
+// claim taken keeps trying both, and either becomes the running instance
+// (the claim is returned) or hands its command line over (null).
+std::unique_ptr<platform::InstanceClaim> claimOrHandOver (const juce::String& commandLine)
+{
+    constexpr int waitMs = 10000, stepMs = 50;
+    const auto folder = settingsFolder().getFullPathName().toStdString();
+
+    for (int waited = 0;; waited += stepMs)
+    {
+        if (auto claim = platform::claimInstance (SonvellaDawApplication::instanceName, folder))
+            return claim;
+
+        if (platform::sendToRunningInstance (SonvellaDawApplication::instanceName, commandLine.toStdString())
+            || waited >= waitMs)
+            return nullptr;
+
+        juce::Thread::sleep (stepMs);
+    }
+}
+} // namespace
+
 SonvellaDawApplication::SonvellaDawApplication() = default;
 
 SonvellaDawApplication::~SonvellaDawApplication()
@@ -20,6 +45,17 @@ SonvellaDawApplication::~SonvellaDawApplication()
 
 void SonvellaDawApplication::initialise (const juce::String& commandLine)
 {
+    if (platform::ownInstanceCheckNeeded())
+    {
+        instanceClaim = claimOrHandOver (commandLine);
+
+        if (instanceClaim == nullptr)
+        {
+            quit();
+            return;
+        }
+    }
+
     instanceListener = platform::listenForOtherInstances (instanceName, [] (std::string line)
     {
         juce::MessageManager::callAsync ([line = juce::String (line)]
@@ -65,6 +101,10 @@ void SonvellaDawApplication::shutdown()
 
     // Written now rather than at static destruction, after JUCE has gone.
     settingsStore().closeFiles();
+
+    // Released last, so that a new launch never meets this one's settings
+    // half written.
+    instanceClaim.reset();
 }
 
 void SonvellaDawApplication::systemRequestedQuit()

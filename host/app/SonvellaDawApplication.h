@@ -19,7 +19,9 @@ public:
 
     const juce::String getApplicationName() override { return "Sonvella"; }
     const juce::String getApplicationVersion() override { return "3.0.15"; }
-    bool moreThanOneInstanceAllowed() override { return false; }
+    /** JUCE's single-instance check, where it has the scope of one user;
+        elsewhere initialise claims the instance itself. */
+    bool moreThanOneInstanceAllowed() override { return platform::ownInstanceCheckNeeded(); }
 
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
@@ -35,6 +37,8 @@ public:
 
 private:
     std::unique_ptr<MainWindow> mainWindow;
+
+    std::unique_ptr<platform::InstanceClaim> instanceClaim;
 
     // JUCE delivers neither of these on Linux; the platform layer does.
     std::unique_ptr<platform::InstanceListener> instanceListener;

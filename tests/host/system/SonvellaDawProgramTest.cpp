@@ -1,4 +1,5 @@
 // The built program, run as a real process under the test's X display.
+#include "platform/Platform.h"
 #include "tests/host/system/HostHome.h"
 #include "tests/support/LocalObjectStore.h"
 #include "tests/support/ProgramRunner.h"
@@ -9,6 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <csignal>
 
@@ -16,8 +18,30 @@ namespace sv
 {
 namespace
 {
-/** Counts the mapped top-level windows on the display. */
-int countViewableWindows()
+/** The window's _NET_WM_PID (JUCE sets it on every window it makes), or -1. */
+long processOfWindow (Display* display, Window window)
+{
+    const auto atom = XInternAtom (display, "_NET_WM_PID", True);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    long process = -1;
+
+    if (atom != 0
+        && XGetWindowProperty (display, window, atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &remaining, &data) == Success
+        && data != nullptr && items == 1 && format == 32)
+        process = (long) *reinterpret_cast<unsigned long*> (data);
+
+    if (data != nullptr)
+        XFree (data);
+
+    return process;
+}
+
+/** Counts the mapped top-level windows of one process on the display, so that
+    windows of programs that other tests run at the same time do not count. */
+int countViewableWindows (pid_t processId)
 {
     auto* display = XOpenDisplay (nullptr);
     if (display == nullptr)
@@ -32,7 +56,8 @@ int countViewableWindows()
         for (unsigned int i = 0; i < count; ++i)
         {
             XWindowAttributes attributes {};
-            if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+            if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+                && processOfWindow (display, children[i]) == (long) processId)
                 ++viewable;
         }
         XFree (children);
@@ -86,8 +111,6 @@ TEST_F (SonvellaDawProgramTest, StartsHiddenPreparesSettingsAndQuitsOnSystemRequ
     settings.getChildFile ("old_temp_copy.settings").replaceWithText ("x");
     settings.getChildFile ("SonvellaRelay.settings").replaceWithText ("x");
 
-    auto windowsBefore = countViewableWindows();
-
     test::ProgramRunner host;
     ASSERT_TRUE (startHost (host));
 
@@ -107,7 +130,7 @@ TEST_F (SonvellaDawProgramTest, StartsHiddenPreparesSettingsAndQuitsOnSystemRequ
     EXPECT_TRUE (settings.getChildFile ("SonvellaRelay.settings").exists());
 
     juce::Thread::sleep (300);
-    EXPECT_EQ (countViewableWindows(), windowsBefore) << "start-up shows no window";
+    EXPECT_EQ (countViewableWindows (host.processId()), 0) << "start-up shows no window";
 
     host.signal (SIGTERM);
     EXPECT_EQ (host.waitForExit (60000), 0) << host.output();
@@ -134,6 +157,51 @@ TEST_F (SonvellaDawProgramTest, ASecondLaunchHandsItsDeepLinkToTheFirst)
     first.signal (SIGTERM);
     EXPECT_EQ (first.waitForExit (60000), 0) << first.output();
     EXPECT_TRUE (peer.waitFor ("disconnect"));
+}
+
+TEST_F (SonvellaDawProgramTest, TheHostsOfTwoUsersRunSideBySide)
+{
+    // Another user: a home, settings folder and pipe of its own.
+    test::HostHome otherHome;
+    auto otherEnvironment = environment;
+    otherHome.setUp (otherEnvironment);
+
+    test::ProgramRunner mine, theirs;
+    ASSERT_TRUE (startHost (mine));
+    ASSERT_TRUE (theirs.start (SV_SONVELLADAW_PATH, {}, otherEnvironment));
+
+    test::TestPipePeer myPeer, theirPeer;
+    ASSERT_TRUE (myPeer.open (pipePath)) << mine.output();
+    ASSERT_TRUE (theirPeer.open (otherHome.pipePath)) << theirs.output();
+    EXPECT_TRUE (mine.isRunning());
+    EXPECT_TRUE (theirs.isRunning());
+
+    for (auto* host : { &mine, &theirs })
+    {
+        host->signal (SIGTERM);
+        EXPECT_EQ (host->waitForExit (60000), 0) << host->output();
+    }
+}
+
+TEST_F (SonvellaDawProgramTest, ALaunchThatFindsItsUsersInstanceClaimedEndsUnstarted)
+{
+    // A launch of the same user holds the claim, and never takes a hand-over.
+    auto claim = platform::claimInstance ("SonvellaDaw", settings.getFullPathName().toStdString());
+    ASSERT_NE (claim, nullptr);
+
+    test::ProgramRunner second;
+    ASSERT_TRUE (startHost (second, { "sonvella://collab_code=CD&session_id=99" }));
+    EXPECT_EQ (second.waitForExit (90000), 0) << second.output();
+    EXPECT_FALSE (juce::File (pipePath + "_in").exists()) << "it never started up";
+
+    claim.reset();
+
+    test::ProgramRunner third;
+    ASSERT_TRUE (startHost (third));
+    test::TestPipePeer peer;
+    ASSERT_TRUE (peer.open (pipePath)) << third.output();
+    third.signal (SIGTERM);
+    EXPECT_EQ (third.waitForExit (60000), 0) << third.output();
 }
 
 TEST_F (SonvellaDawProgramTest, ASystemQuitIsRefusedWhileRecording)

@@ -2,6 +2,7 @@
 // collaboration client, each in its own process, over a real pipe and a real
 // shared segment.
 #include "tests/relay/system/RelaySession.h"
+#include "tests/support/RecordingProgram.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,22 @@ std::string literal (const juce::String& text)
     return std::regex_replace (text.toStdString(), std::regex (R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
 }
 const std::string counter = "[0-9]+\\.[0-9]{6}";
+
+// Points the install path at a folder of the session's; the host program is
+// looked for there.
+juce::File useInstallFolder (RelaySession& session)
+{
+    const auto folder = session.root.getChildFile ("install");
+    session.registry.replaceWithText ("HKEY_LOCAL_MACHINE\\SOFTWARE\\SONVELLA\\InstallPath=" + folder.getFullPathName() + "\n");
+    return folder;
+}
+
+// The connect thread polls the offline client every 350 ms: enough polls to
+// show that the loop has passed its launch step several times.
+bool pollsSeen (const RelaySession& session, int count)
+{
+    return runUntil ([&] { return countLinesStartingWith (session.relayLog(), "connection thread running, ID : ") >= count; }, 30000);
+}
 
 const std::vector<LogLine> connectedStart {
     { "Creating editor\\.\\.\\." },
@@ -259,23 +276,14 @@ TEST (RelaySystemTest, KeepsProcessingWhenTheClientVanishesMidStream)
 TEST (RelaySystemTest, LaunchesTheHostOnceWhileTheClientIsOffline)
 {
     RelaySession session;
-    const auto installFolder = session.root.getChildFile ("install");
-    session.registry.replaceWithText ("HKEY_LOCAL_MACHINE\\SOFTWARE\\SONVELLA\\InstallPath=" + installFolder.getFullPathName() + "\n");
-    const auto hostPath = installFolder.getFullPathName() + "/SonvellaDaw";
+    const auto hostPath = useInstallFolder (session).getFullPathName() + "/SonvellaDaw";
 
     ASSERT_TRUE (session.startDaw());
     session.toDaw ("editor-open 0");
     ASSERT_TRUE (session.dawSaid ("editor_open 0 *"));
 
-    // The connect thread polls the offline client every 350 ms; the host is
-    // started on the first pass and never again.
-    ASSERT_TRUE (runUntil ([&]
-    {
-        int polls = 0;
-        for (auto& line : session.relayLog())
-            polls += line.startsWith ("connection thread running, ID : ") ? 1 : 0;
-        return polls >= 3;
-    }));
+    // The host is started on the first pass and never again.
+    ASSERT_TRUE (pollsSeen (session, 3));
     EXPECT_EQ (session.openedPaths(), juce::StringArray (hostPath));
 
     // The client comes up: the relay connects and still starts nothing.
@@ -301,6 +309,32 @@ TEST (RelaySystemTest, LaunchesTheHostOnceWhileTheClientIsOffline)
                    { "Relay shutting down\\.\\." },
                }),
                "");
+}
+
+TEST (RelaySystemTest, StartsTheInstalledHostProgramItselfOnce)
+{
+    RelaySession session;
+    session.recordOpens = false;
+    const auto installFolder = useInstallFolder (session);
+    RecordingProgram host (installFolder.getChildFile ("SonvellaDaw"));
+
+    ASSERT_TRUE (session.startDaw());
+    session.toDaw ("editor-open 0");
+    ASSERT_TRUE (session.dawSaid ("editor_open 0 *"));
+
+    ASSERT_TRUE (runUntil ([&] { return ! host.starts().empty(); }, 30000)) << session.relayLog().joinIntoString ("\n");
+    ASSERT_TRUE (pollsSeen (session, 4));
+    ASSERT_EQ (host.starts().size(), 1u);
+
+    const auto started = host.starts().front();
+    EXPECT_EQ (started.workingFolder, installFolder.getFullPathName());
+    EXPECT_NE (parentOf (started.processId), (int) session.daw.processId());
+
+    // The host outlives the DAW that started it.
+    session.toDaw ("quit");
+    EXPECT_EQ (session.daw.waitForExit (30000), 0) << session.daw.output().getLastCharacters (4000);
+    EXPECT_TRUE (processIsRunning (started.processId));
+    EXPECT_EQ (host.starts().size(), 1u);
 }
 
 TEST (RelaySystemTest, ASecondRelayInTheProcessGetsTheNotice)

@@ -50,7 +50,8 @@ juce::StringPairArray RelaySession::environment() const
     values.set ("HOME", root.getChildFile ("home").getFullPathName());
     values.set ("XDG_CONFIG_HOME", root.getChildFile ("home/.config").getFullPathName());
     values.set ("SONVELLA_REGISTRY_FILE", registry.getFullPathName());
-    values.set ("SONVELLA_OPEN_LOG", root.getChildFile ("opened.txt").getFullPathName());
+    // Empty clears the test process's own log, which the DAW would inherit.
+    values.set ("SONVELLA_OPEN_LOG", recordOpens ? root.getChildFile ("opened.txt").getFullPathName() : juce::String());
     values.set ("SONVELLA_RELAY_PIPE", pipePath);
     values.set ("SONVELLA_RELAY_SEGMENT", segment.name());
     values.set ("SONVELLA_HOST_PIPE", root.getChildFile ("host-pipe").getFullPathName());

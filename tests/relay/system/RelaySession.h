@@ -76,6 +76,10 @@ public:
     /** The variables that put a program on this run's home, pipe and segment. */
     juce::StringPairArray environment() const;
 
+    /** When false, the relay's "open" starts programs for real instead of
+        recording their paths. Set before startDaw. */
+    bool recordOpens = true;
+
     juce::File root;
     juce::File registry;
     juce::String pipePath;

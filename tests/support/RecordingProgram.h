@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace sv::test
+{
+/** A small program of the test's own (a shell script) at a path of the test's
+    choosing. Each start appends its process id, working folder and arguments
+    to a record kept elsewhere; the program then stays until release() (at most a minute),
+    so that a test can look at it while it runs. */
+class RecordingProgram final
+{
+public:
+    /** Writes the program to file, executable. */
+    explicit RecordingProgram (const juce::File& file);
+
+    /** Releases whatever is still running. */
+    ~RecordingProgram();
+
+    struct Start
+    {
+        int processId = 0;
+        juce::String workingFolder;
+        juce::String arguments; ///< Joined with blanks.
+    };
+
+    /** The starts recorded so far, in order. */
+    std::vector<Start> starts() const;
+
+    /** Lets every started copy end. */
+    void release();
+
+    const juce::File file;
+
+private:
+    const juce::File folder;
+    const juce::File records = folder.getChildFile ("starts.txt");
+    const juce::File releaseMark = folder.getChildFile ("released");
+};
+
+/** Whether the process is alive: running, and not a zombie left unreaped. */
+bool processIsRunning (int processId);
+
+/** A running process's parent and session, from /proc; zero when it is gone. */
+int parentOf (int processId);
+int sessionOf (int processId);
+} // namespace sv::test

@@ -1,4 +1,5 @@
 #include "host/app/SonvellaDawApplication.h"
+#include "platform/ApplicationMain.h"
 
 namespace
 {
@@ -29,6 +30,5 @@ int main (int argc, char* argv[])
     if (sv::platform::sendToRunningInstance (sv::SonvellaDawApplication::instanceName, commandLineOf (argc, argv)))
         return 0;
 
-    juce::JUCEApplicationBase::createInstance = &createApplication;
-    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+    return sv::platform::runApplication (&createApplication, argc, argv);
 }

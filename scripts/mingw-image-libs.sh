@@ -45,24 +45,30 @@ fetch_sources() {  # with_security: yes or no
 
 fetch_sources yes || fetch_sources no
 
-build_static() {  # name, source folder, cmake options...
-  local name=$1 source=$2
-  shift 2
+# Only the static libraries are built (not the tools and tests the packages
+# also carry), and installed by hand: headers into include/, archives into lib/.
+build_static() {  # name, source folder, target, cmake options...
+  local name=$1 source=$2 target=$3
+  shift 3
   cmake -S "$source" -B "$work/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DCMAKE_PREFIX_PATH="$prefix" "$@" > "$work/build-$name.log"
-  cmake --build "$work/build-$name" --target install >> "$work/build-$name.log"
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$work/unused" "$@" > "$work/build-$name.log"
+  cmake --build "$work/build-$name" --target "$target" >> "$work/build-$name.log"
 }
 
 png_source=$(find "$src" -maxdepth 1 -type d -name 'libpng1.6-*' | head -n 1)
 jpeg_source=$(find "$src" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n 1)
 
-build_static png "$png_source" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
-build_static jpeg "$jpeg_source" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
+build_static png "$png_source" png_static -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF
+build_static jpeg "$jpeg_source" jpeg-static -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
 
-# JUCE's JPEG reader asks for the library's internals (JPEG_INTERNALS), which
-# an install leaves out.
-cp "$jpeg_source/jpegint.h" "$prefix/include/"
+rm -rf "$prefix"
+mkdir -p "$prefix/include" "$prefix/lib"
+cp "$png_source/png.h" "$png_source/pngconf.h" "$work/build-png/pnglibconf.h" "$prefix/include/"
+cp "$(find "$work/build-png" -maxdepth 1 -name 'libpng*.a' | head -n 1)" "$prefix/lib/libpng.a"
+# JUCE's JPEG reader asks for the library's internals (JPEG_INTERNALS): jpegint.h.
+cp "$jpeg_source/jpeglib.h" "$jpeg_source/jerror.h" "$jpeg_source/jmorecfg.h" "$jpeg_source/jpegint.h" \
+   "$work/build-jpeg/jconfig.h" "$prefix/include/"
+cp "$work/build-jpeg/libjpeg.a" "$prefix/lib/libjpeg.a"
 # JUCE reads jpeglib.h inside a namespace of its own, after <windows.h> has
 # declared a global "boolean": the library's own typedef (the same type,
 # unsigned char) must then still be made inside that namespace.

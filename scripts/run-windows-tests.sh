@@ -9,6 +9,32 @@ cd "$(dirname "$0")/.."
 
 build=build/win
 jobs=$(nproc)
+export WINEPREFIX="$PWD/$build/wine-prefix"
+export WINEDEBUG=-all
+export WINEARCH=win64
+# No downloads of Wine's .NET and HTML engines (nothing here needs them).
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# The second half: this script again, on the virtual display.
+if [ "${1:-}" = "--tests-on-display" ]; then
+  # A persistent server (started before anything else uses the prefix, or
+  # it finds the one that run started) and a fresh prefix made at once
+  # (about ten seconds).
+  mkdir -p "$WINEPREFIX"
+  wineserver -p
+  wineboot -i < /dev/null > /dev/null 2>&1
+  # Boost.Interprocess names its shared memory after the boot: it reads
+  # BootId, which a fresh Wine prefix lacks.
+  wine reg add 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Memory Management\PrefetchParameters' \
+       /v BootId /t REG_DWORD /d 1 /f < /dev/null > /dev/null 2>&1
+  # One warm-up run: otherwise CTest waits on Wine's helper processes after
+  # every test.
+  wine cmd /c exit < /dev/null > /dev/null 2>&1
+  status=0
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 --no-tests=error < /dev/null || status=1
+  wineserver -k || true
+  exit "$status"
+fi
 
 bash scripts/mingw-image-libs.sh "$build/image-libs"
 
@@ -20,31 +46,10 @@ cmake --build "$build" -j "$jobs"
 
 # A host finds a VST3 module by its exported factory.
 relay_module="$build/relay/Sonvella_artefacts/Release/VST3/Sonvella.vst3/Contents/x86_64-win/Sonvella.vst3"
-if ! x86_64-w64-mingw32-objdump -p "$relay_module" | grep -q '\bGetPluginFactory\b'; then
+exports=$(x86_64-w64-mingw32-objdump -p "$relay_module")
+if ! grep -qw GetPluginFactory <<< "$exports"; then
   echo "The Windows relay does not export GetPluginFactory" >&2
   exit 1
 fi
 
-export WINEPREFIX="$PWD/$build/wine-prefix"
-export WINEDEBUG=-all
-export WINEARCH=win64
-# No downloads of Wine's .NET and HTML engines (nothing here needs them).
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
-run_under_wine() {
-  # Boost.Interprocess names its shared memory after the boot: it reads
-  # BootId, which a fresh Wine prefix lacks.
-  wine reg add 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Memory Management\PrefetchParameters' \
-       /v BootId /t REG_DWORD /d 1 /f < /dev/null > /dev/null 2>&1
-  # A persistent server and one warm-up run: otherwise CTest waits on Wine's
-  # helper processes after every test.
-  wineserver -p
-  wine cmd /c exit < /dev/null > /dev/null 2>&1
-  local status=0
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 --no-tests=error < /dev/null || status=1
-  wineserver -k || true
-  return "$status"
-}
-export -f run_under_wine
-export build jobs
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c run_under_wine
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --tests-on-display

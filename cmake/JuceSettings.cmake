@@ -7,18 +7,43 @@ find_package(JUCE CONFIG REQUIRED)
 add_library(sv_juce_settings INTERFACE)
 target_compile_definitions(sv_juce_settings INTERFACE
     JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=1
     JUCE_USE_FLAC=0            # Debian strips the bundled codecs
     JUCE_USE_OGGVORBIS=0
-    JUCE_JACK=1
-    JUCE_ALSA=1
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(SV_CURL REQUIRED IMPORTED_TARGET libcurl)
+
+# What the JUCE modules link besides themselves. Linux: curl, JACK and ALSA,
+# and the system's PNG and JPEG libraries (Debian's JUCE uses those instead
+# of its bundled copies). Windows (the MinGW cross build): the same PNG and
+# JPEG libraries built for MinGW from Debian's source packages by
+# scripts/mingw-image-libs.sh into SV_MINGW_IMAGE_LIBS, and MinGW's zlib.
+add_library(sv_juce_system_libraries INTERFACE)
+if(WIN32)
+    set(SV_MINGW_IMAGE_LIBS "" CACHE PATH "Prefix holding libpng and libjpeg built for MinGW")
+    if(NOT EXISTS "${SV_MINGW_IMAGE_LIBS}/lib/libpng.a" OR NOT EXISTS "${SV_MINGW_IMAGE_LIBS}/lib/libjpeg.a")
+        message(FATAL_ERROR "SV_MINGW_IMAGE_LIBS must name the prefix made by scripts/mingw-image-libs.sh")
+    endif()
+    target_include_directories(sv_juce_system_libraries INTERFACE "${SV_MINGW_IMAGE_LIBS}/include")
+    target_link_libraries(sv_juce_system_libraries INTERFACE
+        "${SV_MINGW_IMAGE_LIBS}/lib/libpng.a"
+        "${SV_MINGW_IMAGE_LIBS}/lib/libjpeg.a"
+        # Static: the programs and plug-ins then need no zlib DLL beside them.
+        "/usr/${SV_MINGW_TRIPLE}/lib/libz.a")
+    # MinGW's own runtime (libstdc++, libgcc, winpthread) is linked in too,
+    # for the same reason.
+    target_link_options(sv_juce_system_libraries INTERFACE -static)
+else()
+    target_compile_definitions(sv_juce_settings INTERFACE JUCE_USE_CURL=1 JUCE_JACK=1 JUCE_ALSA=1)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(SV_CURL REQUIRED IMPORTED_TARGET libcurl)
+    target_link_libraries(sv_juce_system_libraries INTERFACE
+        PkgConfig::SV_CURL
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
+target_link_libraries(sv_juce_settings INTERFACE sv_juce_system_libraries)
 
 # The JUCE modules for every program (host, tests, stand-ins), compiled once.
 # Consumers link this library instead of the juce:: module targets, so the
@@ -33,8 +58,6 @@ target_link_libraries(sv_juce_app
         juce::juce_gui_extra
     PUBLIC
         sv_juce_settings
-        PkgConfig::SV_CURL
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS  # Debian's JUCE uses the system libpng and libjpeg
         juce::juce_recommended_config_flags)
 target_compile_definitions(sv_juce_app
     PUBLIC
@@ -52,5 +75,4 @@ set_target_properties(sv_juce_app PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
 function(sv_configure_plugin target)
     target_link_libraries(${target} PUBLIC sv_juce_settings)
     target_compile_definitions(${target} PUBLIC JUCE_VST3_CAN_REPLACE_VST2=0)
-    target_link_libraries(${target} PRIVATE PkgConfig::SV_CURL)
 endfunction()

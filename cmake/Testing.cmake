@@ -4,9 +4,16 @@ option(SV_BUILD_BENCHMARKS "Build the benchmarks" ON)
 
 if(SV_BUILD_TESTS)
     enable_testing()
-    find_package(GTest REQUIRED)
     include(GoogleTest)
-    pkg_check_modules(SV_X11 REQUIRED IMPORTED_TARGET x11)
+    if(WIN32)
+        # Debian ships GoogleTest's sources (package googletest): the cross
+        # build compiles them with MinGW.
+        set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+        add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+    else()
+        find_package(GTest REQUIRED)
+        pkg_check_modules(SV_X11 REQUIRED IMPORTED_TARGET x11)
+    endif()
 endif()
 
 # One test executable per subsystem, each with the shared JUCE-aware main.

@@ -1,4 +1,5 @@
 #include "host/app/SonvellaDawApplication.h"
+#include "platform/ApplicationMain.h"
 
 namespace
 {
@@ -24,11 +25,10 @@ std::string commandLineOf (int argc, char* argv[])
 
 int main (int argc, char* argv[])
 {
-    // JUCE finds a running copy on Linux but cannot hand it the command line:
-    // a second launch gives it over here and ends.
+    // A second launch by the same user gives its command line (a deep link)
+    // to the running copy here and ends.
     if (sv::platform::sendToRunningInstance (sv::SonvellaDawApplication::instanceName, commandLineOf (argc, argv)))
         return 0;
 
-    juce::JUCEApplicationBase::createInstance = &createApplication;
-    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+    return sv::platform::runApplication (&createApplication, argc, argv);
 }

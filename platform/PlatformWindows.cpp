@@ -1,4 +1,5 @@
 #include "Platform.h"
+#include "WideText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,10 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+
+// Every call here is a wide-character one: paths and values (C:\Users\José)
+// leave Windows as UTF-16 and are handed on as UTF-8. The narrow calls would
+// give them in the system's code page instead.
 
 namespace sv::platform
 {
@@ -22,25 +27,25 @@ std::string readRegistryValue (const std::string& key)
     auto subKey = key.substr (root.size(), lastSeparator - root.size());
     auto valueName = key.substr (lastSeparator + 1);
 
-    char buffer[2048] {};
-    DWORD size = sizeof (buffer) - 1;
+    wchar_t buffer[2048] {};
+    DWORD size = sizeof (buffer) - sizeof (wchar_t);
     DWORD type = 0;
 
-    if (RegGetValueA (HKEY_LOCAL_MACHINE, subKey.c_str(), valueName.c_str(),
+    if (RegGetValueW (HKEY_LOCAL_MACHINE, toWide (subKey).c_str(), toWide (valueName).c_str(),
                       RRF_RT_REG_SZ | RRF_RT_REG_DWORD, &type, buffer, &size) != ERROR_SUCCESS)
         return {};
 
     if (type == REG_DWORD)
         return std::to_string (*reinterpret_cast<DWORD*> (buffer));
 
-    return std::string (buffer);
+    return fromWide (buffer);
 }
 
 bool openWithShell (const std::string& path)
 {
-    if (auto* log = std::getenv ("SONVELLA_OPEN_LOG"); log != nullptr && *log != 0)
+    if (auto* log = _wgetenv (L"SONVELLA_OPEN_LOG"); log != nullptr && *log != 0)
     {
-        if (auto* file = std::fopen (log, "a"))
+        if (auto* file = _wfopen (log, L"ab"))
         {
             std::fprintf (file, "%s\n", path.c_str());
             std::fclose (file);
@@ -49,15 +54,18 @@ bool openWithShell (const std::string& path)
         return false;
     }
 
-    auto result = (INT_PTR) ShellExecuteA (nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    auto result = (INT_PTR) ShellExecuteW (nullptr, L"open", toWide (path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return result > 32;
 }
 
 std::string userAppDataFolder()
 {
-    char buffer[MAX_PATH] {};
-    SHGetFolderPathA (nullptr, CSIDL_APPDATA, nullptr, 0, buffer);
-    return buffer;
+    wchar_t buffer[MAX_PATH] {};
+
+    if (FAILED (SHGetFolderPathW (nullptr, CSIDL_APPDATA, nullptr, 0, buffer)))
+        return {};
+
+    return fromWide (buffer);
 }
 
 char pathSeparator()
@@ -71,7 +79,8 @@ bool replaceBundle (const std::string& sourceText, const std::string& targetText
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path source (sourceText), target (targetText);
+    // A narrow std::filesystem path is read in the system's code page.
+    const auto source = fs::u8path (sourceText), target = fs::u8path (targetText);
 
     if (sourceText.empty() || targetText.empty() || ! fs::exists (source, error))
         return false;

@@ -12,6 +12,11 @@ packages=(
   zip unzip
   libssl-dev openssl
   ardour liblo-tools  # a real DAW for the relay's system test, and oscsend to drive it
+  # The Windows stage: MinGW-w64 (posix threads) and its zlib, GoogleTest's
+  # sources, apt's source fetching (dpkg-dev) for libpng and libjpeg, Wine.
+  g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
+  googletest dpkg-dev
+  wine wine64
 )
 
 missing=()

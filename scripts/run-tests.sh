@@ -58,3 +58,6 @@ cmake --build "$tsan" -j "$jobs"
 
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp log_path=$(reports_of "$tsan")/tsan" \
     run_tests "$tsan"
+
+# The Windows build, cross-compiled, and its tests under Wine.
+bash scripts/run-windows-tests.sh

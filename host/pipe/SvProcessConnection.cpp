@@ -73,7 +73,7 @@ bool SvProcessConnection::createHostPipe()
         return false;
 
     // A pipe left by another account could be read or written by it.
-    if (! PipeFrameWriter::restrictToOwner (pipeName))
+    if (! platform::PipeFrameWriter::restrictToOwner (pipeName))
     {
         disconnect (-1, Notify::no);
         return false;
@@ -104,22 +104,22 @@ void SvProcessConnection::send (const juce::String& text)
 
     switch (writer.write (pipeName, magicNumber, sendBuffer, sendTimeoutMs))
     {
-        case PipeFrameWriter::Result::written:
+        case platform::PipeFrameWriter::Result::written:
             break;
 
-        case PipeFrameWriter::Result::noReader:
+        case platform::PipeFrameWriter::Result::noReader:
             giveUpPeer();
             break;
 
         // A peer that is still there but slow loses this one frame, not the
         // connection: what it says later (record_end, quit_application) must
         // still be heard. Only the word is logged; the fields may be private.
-        case PipeFrameWriter::Result::timedOut:
+        case platform::PipeFrameWriter::Result::timedOut:
             std::fprintf (stderr, "Sonvella: the plug-in took nothing for %d ms; \"%s\" was dropped\n",
                           sendTimeoutMs, wordOf (text).toRawUTF8());
             break;
 
-        case PipeFrameWriter::Result::deferred:
+        case platform::PipeFrameWriter::Result::deferred:
             std::fprintf (stderr, "Sonvella: the plug-in took only part of \"%s\" in %d ms; the rest follows with the next message\n",
                           wordOf (text).toRawUTF8(), sendTimeoutMs);
             break;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/pipe/PipeFrameWriter.h"
+#include "platform/PipeFrameWriter.h"
 
 #include <juce_events/juce_events.h>
 
@@ -50,7 +50,7 @@ private:
     juce::MemoryBlock sendBuffer;
     std::atomic<bool> peerConnected { false };
     std::mutex sendLock;
-    PipeFrameWriter writer;
+    platform::PipeFrameWriter writer { *this };
     juce::String pipeName;
     // Set once the message loop has passed every delivery of the previous pipe.
     std::shared_ptr<std::atomic<bool>> acceptingDeliveries = std::make_shared<std::atomic<bool>> (false);

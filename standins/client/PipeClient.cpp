@@ -1,7 +1,6 @@
 #include "standins/client/PipeClient.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/PipeServerCheck.h"
 
 namespace sv::standin
 {
@@ -33,21 +32,11 @@ bool PipeClient::sendText (const juce::String& text)
     return sendMessage (block);
 }
 
-juce::String PipeClient::pathOf (const juce::String& name)
-{
-    return juce::File::isAbsolutePath (name) ? name : "/tmp/" + juce::File::createLegalFileName (name);
-}
-
 bool PipeClient::serverIsListening (const juce::String& name)
 {
-    // Opening a FIFO for writing without blocking succeeds only while a reader has it open.
-    auto fd = ::open ((pathOf (name) + "_in").toRawUTF8(), O_WRONLY | O_NONBLOCK);
-
-    if (fd < 0)
-        return false;
-
-    ::close (fd);
-    return true;
+    // The name as JUCE's pipe uses it.
+    auto placed = juce::File::isAbsolutePath (name) ? name : juce::File::createLegalFileName (name);
+    return platform::pipeServerListening (placed.toStdString());
 }
 
 void PipeClient::timerCallback()

@@ -32,10 +32,6 @@ public:
     /** Sends one text as one frame; false when it could not be written. */
     bool sendText (const juce::String& text);
 
-    /** The file-system path of a pipe name: absolute names are used as they
-        are, others live in /tmp (as JUCE places them). */
-    static juce::String pathOf (const juce::String& pipeName);
-
     /** True when a server holds the pipe open for reading, so a send will not
         find FIFOs that a dead server left behind. */
     static bool serverIsListening (const juce::String& pipeName);

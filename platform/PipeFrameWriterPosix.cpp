@@ -1,4 +1,4 @@
-#include "host/pipe/PipeFrameWriter.h"
+#include "platform/PipeFrameWriter.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sv
+namespace sv::platform
 {
 namespace
 {
@@ -119,4 +119,4 @@ PipeFrameWriter::Result PipeFrameWriter::writeBytes (const void* data, size_t si
 
     return Result::written;
 }
-} // namespace sv
+} // namespace sv::platform

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
-namespace sv
+namespace sv::platform
 {
 /** Writes whole frames (magic number, length, payload) into the side of a
     named pipe that the peer reads, giving up after a time-out.
@@ -12,11 +12,17 @@ namespace sv
     the host writes through this instead. A frame that the peer does not take
     in time never leaves half of itself in the pipe for good: its rest goes
     out ahead of the next frame, so the peer always reads whole frames. Not
-    thread-safe: the caller serialises writes. */
+    thread-safe: the caller serialises writes.
+
+    Linux writes into the FIFO of the pipe's outgoing side itself. A Windows
+    named pipe has one server handle, owned by the connection's own pipe, so
+    there the frame goes through that pipe's write, which cancels itself at
+    the time-out. */
 class PipeFrameWriter final
 {
 public:
-    PipeFrameWriter() = default;
+    /** A writer for the pipe that connection created. */
+    explicit PipeFrameWriter (juce::InterprocessConnection& connection) : connection (connection) {}
     ~PipeFrameWriter();
 
     enum class Result
@@ -43,10 +49,11 @@ private:
     /** Writes bytes until all are in or the deadline passes; counts what went in. */
     Result writeBytes (const void* data, size_t size, juce::uint32 deadline, size_t& written);
 
+    juce::InterprocessConnection& connection;
     int descriptor = -1;
     juce::MemoryBlock frame;
     juce::MemoryBlock unsent;
 
     JUCE_DECLARE_NON_COPYABLE (PipeFrameWriter)
 };
-} // namespace sv
+} // namespace sv::platform

@@ -1,0 +1,129 @@
+// The Windows platform layer with text outside ASCII: an install folder and a
+// user folder named as they are on many machines (C:\Users\José).
+#include "platform/Platform.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <cstdlib>
+
+namespace
+{
+const juce::String nonAscii = juce::CharPointer_UTF8 ("Jos\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xc3\x85se");
+
+juce::File freshFolder (const juce::String& name)
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getChildFile ("sv-win-tests")
+                      .getNonexistentChildFile (name, "", false);
+    folder.createDirectory();
+    return folder;
+}
+
+std::string utf8 (const juce::String& text)
+{
+    return text.toStdString();
+}
+
+// HKCU's setting of where the user's application data lives, restored after.
+class AppDataSetting final
+{
+public:
+    explicit AppDataSetting (const juce::String& folder)
+    {
+        previous = juce::WindowsRegistry::getValue (key, {});
+        juce::WindowsRegistry::setValue (key, folder);
+    }
+
+    ~AppDataSetting() { juce::WindowsRegistry::setValue (key, previous); }
+
+private:
+    const juce::String key = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders\\AppData";
+    juce::String previous;
+};
+} // namespace
+
+TEST (PlatformWindowsTest, RegistryValuesComeBackAsTheirText)
+{
+    const juce::String folder = "HKEY_LOCAL_MACHINE\\SOFTWARE\\SonvellaTests" + juce::String (juce::Random().nextInt64()) + "\\";
+    const auto installFolder = "C:\\Program Files\\" + nonAscii;
+
+    ASSERT_TRUE (juce::WindowsRegistry::setValue (folder + "InstallPath", installFolder));
+    ASSERT_TRUE (juce::WindowsRegistry::setValue (folder + "Count", (juce::uint32) 42));
+
+    EXPECT_EQ (sv::platform::readRegistryValue (utf8 (folder + "InstallPath")), utf8 (installFolder));
+    EXPECT_EQ (sv::platform::readRegistryValue (utf8 (folder + "Count")), "42");
+    EXPECT_EQ (sv::platform::readRegistryValue (utf8 (folder + "Missing")), "");
+    EXPECT_EQ (sv::platform::readRegistryValue ("HKEY_CURRENT_USER\\Software\\x"), "");
+
+    juce::WindowsRegistry::deleteKey (folder.dropLastCharacters (1));
+}
+
+TEST (PlatformWindowsTest, TheApplicationDataFolderOfAUserWithANonAsciiName)
+{
+    auto folder = freshFolder (nonAscii).getChildFile ("AppData").getChildFile ("Roaming");
+    ASSERT_TRUE (folder.createDirectory());
+
+    AppDataSetting setting (folder.getFullPathName());
+    const auto reported = juce::String (juce::CharPointer_UTF8 (sv::platform::userAppDataFolder().c_str()));
+
+    EXPECT_EQ (reported, folder.getFullPathName());
+    EXPECT_TRUE (juce::File (reported).isDirectory());
+}
+
+TEST (PlatformWindowsTest, TheOpenLogRecordsNonAsciiPathsInUtf8)
+{
+    auto folder = freshFolder (nonAscii);
+    auto log = folder.getChildFile ("opened " + nonAscii + ".log");
+    const auto opened = folder.getChildFile (nonAscii + ".exe").getFullPathName();
+
+    ASSERT_EQ (_wputenv_s (L"SONVELLA_OPEN_LOG", log.getFullPathName().toWideCharPointer()), 0);
+    EXPECT_TRUE (sv::platform::openWithShell (utf8 (opened)));
+    EXPECT_TRUE (sv::platform::openWithShell ("C:\\second"));
+    _wputenv_s (L"SONVELLA_OPEN_LOG", L"");
+
+    juce::StringArray lines;
+    log.readLines (lines);
+    lines.removeEmptyStrings();
+    EXPECT_EQ (lines.joinIntoString ("|"), opened + "|C:\\second");
+}
+
+// One table: what a move leaves behind, in a folder whose name is not ASCII.
+TEST (PlatformWindowsTest, BundleMovesInANonAsciiFolder)
+{
+    struct Case
+    {
+        const char* name;
+        bool sourceExists, targetExists, expected;
+    };
+
+    for (auto c : { Case { "replaces", true, true, true },
+                    Case { "free name", true, false, true },
+                    Case { "no source", false, true, false } })
+    {
+        SCOPED_TRACE (c.name);
+        auto folder = freshFolder (nonAscii);
+        auto source = folder.getChildFile ("new " + nonAscii + ".vst3");
+        auto target = folder.getChildFile ("Sonvella " + nonAscii + ".vst3");
+
+        const auto makeBuild = [] (const juce::File& bundle, const char* module, const char* content)
+        {
+            auto file = bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (module);
+            return file.create().wasOk() && file.replaceWithText (content);
+        };
+
+        if (c.sourceExists)
+            ASSERT_TRUE (makeBuild (source, "new.vst3", "new build"));
+        if (c.targetExists)
+            ASSERT_TRUE (makeBuild (target, "old.vst3", "old build"));
+
+        EXPECT_EQ (sv::platform::replaceBundle (utf8 (source.getFullPathName()), utf8 (target.getFullPathName())), c.expected);
+
+        const juce::String expectedContent = c.expected ? "new build" : "old build";
+        const auto inner = target.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (c.expected ? "new.vst3" : "old.vst3");
+        EXPECT_EQ (inner.loadFileAsString(), expectedContent);
+        EXPECT_FALSE (source.exists() && c.expected);
+        EXPECT_FALSE (folder.getChildFile ("Sonvella " + nonAscii + ".vst3.previous").exists());
+        folder.deleteRecursively();
+    }
+}

@@ -125,11 +125,24 @@ void VUMeterComponent::timerCallback()
     if (levels.left > -100.0f || levels.right > -100.0f)
     {
         clearPending = true;
-        repaint (0, 0, juce::jmax (barLength (lastLeftDb), barLength (levels.left)) + 20, h2);
-        repaint (0, h2, juce::jmax (barLength (lastRightDb), barLength (levels.right)) + 20, getHeight());
+
+        // A bar whose lit segments are the same would paint the same pixels.
+        if (litSegments (levels.left) != litSegments (lastLeftDb))
+            repaint (0, 0, juce::jmax (barLength (lastLeftDb), barLength (levels.left)) + 20, h2);
+
+        if (litSegments (levels.right) != litSegments (lastRightDb))
+            repaint (0, h2, juce::jmax (barLength (lastRightDb), barLength (levels.right)) + 20, getHeight());
     }
 
     lastLeftDb = levels.left;
     lastRightDb = levels.right;
+
+    // Silence already cleared from the screen changes nothing: look less
+    // often until a level appears.
+    const auto quiet = ! clearPending && levels.left <= -100.0f && levels.right <= -100.0f;
+    const auto interval = quiet ? silentIntervalMs : timerIntervalMs;
+
+    if (getTimerInterval() != interval)
+        startTimer (interval);
 }
 } // namespace sv

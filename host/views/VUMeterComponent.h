@@ -32,6 +32,9 @@ public:
     /** Period of the repaint timer. */
     static constexpr int timerIntervalMs = 33;
 
+    /** Period of the timer while both inputs are silent and the bars are clear. */
+    static constexpr int silentIntervalMs = 100;
+
     /** Number of segments per bar. */
     static constexpr int numSegments = 15;
 
@@ -57,6 +60,9 @@ public:
 
     /** True while the repaint timer runs (tests). */
     bool isMetering() const noexcept { return isTimerRunning(); }
+
+    /** Period of the running timer in milliseconds (tests). */
+    int meteringPeriodMs() const noexcept { return getTimerInterval(); }
 
     void paint (juce::Graphics& g) override;
     void resized() override;

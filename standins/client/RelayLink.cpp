@@ -55,7 +55,7 @@ RelayLink::RelayLink (Journal& j, CommandPoller& commands, juce::File folder)
         journal.record ("relay", '=', "serve_failed " + ChannelNames::relayPipe());
     }
 
-    startTimer (5);
+    startTimer (fastPollMs);
 }
 
 RelayLink::~RelayLink()
@@ -122,6 +122,14 @@ void RelayLink::timerCallback()
 
     if (count > 0)
         journal.record ("segment", '=', "read " + juce::String (count) + " samples");
+
+    // While no relay is online nothing arrives: look now and then instead of
+    // waking the process every few milliseconds.
+    const auto relayActive = relaySeen || count > 0 || lastFlags[0] > 0 || lastFlags[1] > 0;
+    const auto interval = relayActive ? fastPollMs : slowPollMs;
+
+    if (getTimerInterval() != interval)
+        startTimer (interval);
 }
 
 void RelayLink::dump (const float* left, const float* right, int count)

@@ -33,6 +33,11 @@ public:
     static constexpr const char* leftDumpName = "segment-left.f32";
     static constexpr const char* rightDumpName = "segment-right.f32";
 
+    /** Segment poll period while a relay is online, streaming or talking on
+        the pipe, and while none is. */
+    static constexpr int fastPollMs = 5;
+    static constexpr int slowPollMs = 100;
+
 private:
     class PipeServer;
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 namespace sv
@@ -140,6 +141,42 @@ TEST (VUMeterComponentTest, TheTimerRunsOnlyWhileTheMeterIsShowing)
     EXPECT_TRUE (meter.isMetering());
     meter.setVisible (false);
     EXPECT_FALSE (meter.isMetering());
+
+    window.removeFromDesktop();
+}
+
+TEST (VUMeterComponentTest, SilenceSlowsTheTimerAndALevelSpeedsItUp)
+{
+    juce::Component window;
+    window.setSize (200, 100);
+    window.addToDesktop (0);
+
+    std::atomic<float> level { -100.0f };
+    VUMeterComponent meter ([&] { return VUMeterComponent::Levels { level.load(), level.load() }; });
+    meter.metering = true;
+    meter.setSize (meterWidth, meterHeight);
+    meter.setVisible (true);
+    window.addChildComponent (meter);
+    window.setVisible (true);
+
+    EXPECT_TRUE (test::runUntil ([&] { return meter.meteringPeriodMs() == VUMeterComponent::silentIntervalMs; }))
+        << "silence on a clear meter";
+
+    level = fromDecibels (-10.0f);
+    EXPECT_TRUE (test::runUntil ([&] { return meter.meteringPeriodMs() == VUMeterComponent::timerIntervalMs; }))
+        << "a level appeared";
+
+    // Back to silence: the bars are cleared first, then it slows down again.
+    level = -100.0f;
+    EXPECT_TRUE (test::runUntil ([&] { return meter.meteringPeriodMs() == VUMeterComponent::silentIntervalMs; }))
+        << "silence again";
+    EXPECT_EQ (litOnPixels (render (meter), meter, true), 0);
+
+    // Hidden it stops as before; shown again it starts at the full rate.
+    meter.setVisible (false);
+    EXPECT_FALSE (meter.isMetering());
+    meter.setVisible (true);
+    EXPECT_EQ (meter.meteringPeriodMs(), VUMeterComponent::timerIntervalMs);
 
     window.removeFromDesktop();
 }

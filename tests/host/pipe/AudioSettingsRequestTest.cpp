@@ -119,7 +119,9 @@ TEST_P (AudioSettingsRequestTest, AppliesWhatTheDeviceOffersAndAnswersWithWhatIs
 
     const bool answered = juce::String (c.answer).isNotEmpty();
     if (answered)
+    {
         EXPECT_TRUE (peer.waitForFrame (c.answer)) << peer.frames().joinIntoString ("|");
+    }
     settle();
     EXPECT_EQ (peer.frames().size(), answered ? 1 : 0) << peer.frames().joinIntoString ("|");
     EXPECT_EQ (busMessages.contains ("update_audio_settings_confirmation"), answered);

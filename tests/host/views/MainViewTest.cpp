@@ -147,7 +147,9 @@ TEST_F (MainViewTest, TitleAndAlwaysOnTopCommands)
         EXPECT_EQ (window->isAlwaysOnTop(), c.onTop);
 
         if (c.reply != nullptr)
+        {
             EXPECT_TRUE (peer.waitForFrame (c.reply));
+        }
     }
 }
 

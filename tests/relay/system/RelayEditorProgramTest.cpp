@@ -39,7 +39,8 @@ DrawnIndicator readIndicator (const juce::File& png)
     if (image.getWidth() != 375 || image.getHeight() != 300)
         return {};
 
-    DrawnIndicator drawn { true };
+    DrawnIndicator drawn {};
+    drawn.valid = true;
     int green = 0, grey = 0;
 
     for (int y = 140; y < 164; ++y)

@@ -92,17 +92,6 @@ bool pollsSeen (const RelaySession& session, int count)
     return runUntil ([&] { return countLinesStartingWith (session.relayLog(), "connection thread running, ID : ") >= count; }, 30000);
 }
 
-const std::vector<LogLine> connectedStart {
-    { "Creating editor\\.\\.\\." },
-    { "Shared memory created sucessfully" },
-    { "trying to launch connectionLoop thread start\\.\\.\\." },
-    { "Connection loop has started, ID : " + number },
-    { "connection thread starting" },
-    { "connection thread running, ID : " + number },
-    { "Trying to connect to standalone\\.\\.\\." },
-    { "Relay connected to the standalone!" },
-    { "connection thread ending\\.\\.\\." },
-};
 } // namespace
 
 TEST (RelaySystemTest, ForwardsTheTrackAndFollowsTheClientsRequests)
@@ -225,7 +214,7 @@ TEST (RelaySystemTest, ForwardsTheTrackAndFollowsTheClientsRequests)
     EXPECT_TRUE (session.segment.exists());
     EXPECT_TRUE (session.openedPaths().isEmpty());
 
-    auto expected = connectedStart;
+    auto expected = connectedStartLog();
     expected.insert (expected.end(), {
         { "Sending command: start_listen~" + counter },
         { "Sending command: play~" + counter },

@@ -74,7 +74,6 @@ Received readReceived (const std::vector<float>& left, const std::vector<float>&
     return received;
 }
 
-const std::string number = "[0-9]+";
 const std::string counter = "[0-9]+\\.[0-9]{6}";
 } // namespace
 
@@ -149,22 +148,14 @@ TEST (RelayInArdourTest, TransportAndAudioReachTheClient)
         if (log[i] == "Creating editor...")
             log.remove (i);
 
-    EXPECT_EQ (compareLog (log, {
-                   { "Creating editor\\.\\.\\." },
-                   { "Shared memory created sucessfully" },
-                   { "trying to launch connectionLoop thread start\\.\\.\\." },
-                   { "Connection loop has started, ID : " + number },
-                   { "connection thread starting" },
-                   { "connection thread running, ID : " + number },
-                   { "Trying to connect to standalone\\.\\.\\." },
-                   { "Relay connected to the standalone!" },
-                   { "connection thread ending\\.\\.\\." },
+    auto expected = connectedStartLog();
+    expected.insert (expected.end(), {
                    { "Sending command: start_listen~" + counter },
                    { "Sending command: play~" + counter },
                    { "Sending command: stop~" + counter },
                    { "Relay shutting down\\.\\." },
-               }),
-               "") << session.relayLog().joinIntoString ("\n");
+               });
+    EXPECT_EQ (compareLog (log, expected), "") << session.relayLog().joinIntoString ("\n");
 
     // Ardour itself is not instrumented: only reports that name our code count.
     EXPECT_EQ (ardour.reportsAboutOurCode().joinIntoString ("\n"), "");

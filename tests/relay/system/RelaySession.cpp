@@ -259,4 +259,21 @@ std::string compareLog (const juce::StringArray& lines, const std::vector<LogLin
 
     return {};
 }
+
+std::vector<LogLine> connectedStartLog()
+{
+    const std::string number = "[0-9]+";
+
+    return {
+        { "Creating editor\\.\\.\\." },
+        { "Shared memory created sucessfully" },
+        { "trying to launch connectionLoop thread start\\.\\.\\." },
+        { "Connection loop has started, ID : " + number },
+        { "connection thread starting" },
+        { "connection thread running, ID : " + number },
+        { "Trying to connect to standalone\\.\\.\\." },
+        { "Relay connected to the standalone!" },
+        { "connection thread ending\\.\\.\\." },
+    };
+}
 } // namespace sv::test

@@ -108,4 +108,7 @@ struct LogLine
 /** Whether lines match the expectations exactly, in order; otherwise the
     first difference, for the failure message. */
 std::string compareLog (const juce::StringArray& lines, const std::vector<LogLine>& expected);
+
+/** The relay's log from its editor's creation to its first connection. */
+std::vector<LogLine> connectedStartLog();
 } // namespace sv::test

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
+#if JUCE_LINUX
+ #include <X11/Xlib.h>
 
 namespace
 {
@@ -15,10 +16,13 @@ int lenientXErrorHandler (Display*, XErrorEvent*)
     return 0;
 }
 } // namespace
+#endif
 
 int main (int argc, char** argv)
 {
+#if JUCE_LINUX
     XSetErrorHandler (lenientXErrorHandler);
+#endif
     sv::test::isolateEnvironment();
 
     ::testing::InitGoogleTest (&argc, argv);

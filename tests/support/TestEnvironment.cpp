@@ -3,7 +3,12 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
-#include <unistd.h>
+
+#if JUCE_WINDOWS
+ #include <process.h>
+#else
+ #include <unistd.h>
+#endif
 
 namespace sv::test
 {
@@ -11,9 +16,28 @@ namespace
 {
 juce::File root;
 
+void setVariable (const char* name, const juce::String& value)
+{
+#if JUCE_WINDOWS
+    // Wide, so that getenv and the Win32 environment both see the change.
+    ::_wputenv_s (juce::String (name).toWideCharPointer(), value.toWideCharPointer());
+#else
+    ::setenv (name, value.toRawUTF8(), 1);
+#endif
+}
+
 void setVariable (const char* name, const juce::File& value)
 {
-    ::setenv (name, value.getFullPathName().toRawUTF8(), 1);
+    setVariable (name, value.getFullPathName());
+}
+
+int processId()
+{
+#if JUCE_WINDOWS
+    return ::_getpid();
+#else
+    return (int) ::getpid();
+#endif
 }
 } // namespace
 
@@ -21,7 +45,7 @@ void isolateEnvironment()
 {
     root = juce::File::getSpecialLocation (juce::File::tempDirectory)
                .getChildFile ("sonvella-tests")
-               .getNonexistentChildFile (juce::String ((int) ::getpid()) + "-", "", false);
+               .getNonexistentChildFile (juce::String (processId()) + "-", "", false);
     root.createDirectory();
     root.getChildFile ("home/.config").createDirectory();
 
@@ -32,12 +56,12 @@ void isolateEnvironment()
 
     // Downloads never leave the machine: unless a test starts a local store,
     // the object store is a loopback port where nothing listens.
-    ::setenv ("SONVELLA_OBJECT_STORE", "http://localhost:1", 1);
+    setVariable ("SONVELLA_OBJECT_STORE", juce::String ("http://localhost:1"));
 
     // The stand-in client serves the relay's channels wherever it is loaded;
     // keep them away from the machine's real ones.
     setVariable ("SONVELLA_RELAY_PIPE", root.getChildFile ("relay-pipe"));
-    ::setenv ("SONVELLA_RELAY_SEGMENT", ("sv-test-" + juce::String ((int) ::getpid()) + "-relay").toRawUTF8(), 1);
+    setVariable ("SONVELLA_RELAY_SEGMENT", "sv-test-" + juce::String (processId()) + "-relay");
 }
 
 juce::File testRoot()

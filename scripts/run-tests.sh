@@ -20,6 +20,9 @@ jack_server="sv-tests-$$"
 bash scripts/jack-dummy.sh start "$jack_server"
 trap 'bash scripts/jack-dummy.sh stop "$jack_server"' EXIT
 export SV_TEST_JACK_SERVER="$jack_server"
+# No client starts a server of its own: libjack would fork the test process to
+# do it, and under ThreadSanitizer such a child can spin instead of exec.
+export JACK_NO_START_SERVER=1
 
 # Every process writes its sanitizer reports into the build's report folder
 # (log_path), so that a report from a program a test started fails the run

@@ -10,10 +10,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-# -noreset: the X server would otherwise reset whenever the last of the
-# parallel tests disconnects, and a test connecting at that moment loses its
-# connection (SIGPIPE).
-display=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
+display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
 # A JACK dummy server for the audio tests, stopped however the tests end.
 jack_server="sv-tests-$$"

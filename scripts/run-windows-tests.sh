@@ -52,4 +52,4 @@ if ! grep -qw GetPluginFactory <<< "$exports"; then
   exit 1
 fi
 
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" --tests-on-display
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --tests-on-display

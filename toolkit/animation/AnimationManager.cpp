@@ -69,12 +69,18 @@ void AnimationManager::timerCallback()
 {
     finished.clear();
 
+    // One clock reading for the whole tick: read per animation, a newer one
+    // started a fraction of a millisecond after an older one of the same
+    // length could end a tick before it, and the older size would remain.
+    const auto tickMs = now();
+
     // A completion may add animations: map insertion keeps this iterator valid,
-    // and the newcomers (highest ids) may take their first step in this tick.
+    // and the newcomers (highest ids) may take their first step in this tick,
+    // from where they start (their start may be later than the tick's reading).
     for (auto& [key, animation] : animations)
     {
         auto& a = *animation;
-        const auto elapsedMs = now() - a.startMs;
+        const auto elapsedMs = juce::jmax (0.0, tickMs - a.startMs);
 
         // A zero, negative or invalid duration finishes at its first tick.
         a.progress = a.durationSeconds > 0.0 ? elapsedMs / 1000.0 / a.durationSeconds : 1.0;

@@ -18,7 +18,11 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ (Manager::get(), nullptr);
-        Manager::create ([this] { return nowMs; });
+        Manager::create ([this] {
+            const auto reading = nowMs;
+            nowMs += msPerReading;
+            return reading;
+        });
     }
 
     void TearDown() override { Manager::destroy(); }
@@ -34,6 +38,9 @@ protected:
 
     static constexpr double startMs = 10000.0;
     double nowMs = startMs;
+
+    /** How far the clock moves on each reading (time passing while a tick resizes windows). */
+    double msPerReading = 0.0;
 };
 
 TEST_F (AnimationManagerTest, EasesInAndOutSymmetrically)
@@ -129,6 +136,27 @@ TEST_F (AnimationManagerTest, OverlappingAnimationsOfOneComponentBothCompleteAnd
 
         EXPECT_FALSE (manager().isTimerRunning());
     }
+}
+
+TEST_F (AnimationManagerTest, OfTwoEqualAnimationsStartedTogetherTheNewerEndsNoEarlier)
+{
+    // A burst of commands starts animations well under a millisecond apart,
+    // and one resize of a window can take a millisecond or more.
+    juce::Component target;
+    target.setBounds (0, 0, 100, 100);
+
+    std::vector<int> completions;
+    AnimationManager::animateComponent (&target, nullptr, { 800, 400 }, 0.5f, [&] { completions.push_back (1); });
+    nowMs += 0.3;
+    AnimationManager::animateComponent (&target, nullptr, { 600, 300 }, 0.5f, [&] { completions.push_back (2); });
+
+    msPerReading = 1.0;
+
+    for (double ms = 16.0; manager().getNumAnimations() > 0 && ms <= 1000.0; ms += 16.0)
+        tickAt (ms == 496.0 ? 499.9 : ms);
+
+    EXPECT_EQ (target.getBounds(), juce::Rectangle<int> (0, 0, 600, 300)) << "the last command's size remains";
+    EXPECT_EQ (completions, (std::vector<int> { 1, 2 }));
 }
 
 TEST_F (AnimationManagerTest, CompletionMayStartAnotherAnimationThatRunsToItsEnd)

@@ -18,8 +18,10 @@ endif()
 
 # One test executable per subsystem, each with the shared JUCE-aware main.
 # Tests are listed when CTest runs (under Xvfb), not at build time.
+# LOCKED_SUITES: a GoogleTest filter of suites that run one at a time with
+# every other test holding the lock named by LOCK.
 function(sv_add_test_executable name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "LOCKED_SUITES;LOCK" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
     add_executable(${name}
         ${ARG_SOURCES}
         "${PROJECT_SOURCE_DIR}/tests/support/JuceTestMain.cpp"
@@ -27,10 +29,23 @@ function(sv_add_test_executable name)
         "${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.h")
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock PkgConfig::SV_X11 sv_warnings)
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
+    if(ARG_LOCKED_SUITES)
+        gtest_discover_tests(${name}
+            TEST_FILTER "-${ARG_LOCKED_SUITES}"
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
+        gtest_discover_tests(${name}
+            TEST_FILTER "${ARG_LOCKED_SUITES}"
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${ARG_LOCK} ${ARG_PROPERTIES})
+    else()
+        gtest_discover_tests(${name}
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
+    endif()
 endfunction()
 
 # The bundle folder of a plug-in target's VST3 build, for compile definitions.

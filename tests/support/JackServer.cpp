@@ -7,7 +7,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -28,6 +30,37 @@ bool waitForExit (pid_t pid, int timeoutMs)
     }
 
     return false;
+}
+
+// JACK keeps every server of the machine in one shared registry with room for
+// eight, so tests running side by side take turns for six places (the test
+// command's shared server and one other may run beside them). A place is a
+// lock on a file, held until the server stops.
+constexpr int serverPlaces = 6;
+
+int claimServerPlace()
+{
+    const auto folder = juce::File ("/tmp").getChildFile ("sv-jack-places-" + juce::String ((int) ::getuid()));
+    folder.createDirectory();
+
+    for (int waited = 0; waited < 240000; waited += 100)
+    {
+        for (int place = 0; place < serverPlaces; ++place)
+        {
+            const auto fd = ::open (folder.getChildFile (juce::String (place)).getFullPathName().toRawUTF8(),
+                                    O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+
+            if (fd >= 0 && ::flock (fd, LOCK_EX | LOCK_NB) == 0)
+                return fd;
+
+            if (fd >= 0)
+                ::close (fd);
+        }
+
+        juce::Thread::sleep (100);
+    }
+
+    return -1;
 }
 } // namespace
 
@@ -60,6 +93,11 @@ JackServer::JackServer (int sampleRate, int period)
         argv.push_back (a.data());
     argv.push_back (nullptr);
 
+    place = claimServerPlace();
+
+    if (place < 0)
+        return;
+
     // No device reservation over D-Bus: there is no session bus in CI.
     ::setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
 
@@ -77,7 +115,7 @@ JackServer::JackServer (int sampleRate, int period)
         return;
     }
 
-    for (int waited = 0; waited < 10000 && ! running; waited += 50)
+    for (int waited = 0; waited < 30000 && ! running; waited += 50)
     {
         running = jackServerAnswers (name);
 
@@ -111,7 +149,10 @@ juce::StringPairArray JackServer::environment() const
 void JackServer::stop()
 {
     if (pid <= 0)
+    {
+        releasePlace();
         return;
+    }
 
     ::kill (pid, SIGTERM);
 
@@ -123,6 +164,15 @@ void JackServer::stop()
 
     pid = -1;
     running = false;
+    releasePlace();
+}
+
+void JackServer::releasePlace()
+{
+    if (place >= 0)
+        ::close (place);
+
+    place = -1;
 }
 
 juce::String sharedJackServer()

@@ -32,8 +32,11 @@ public:
     JackServer& operator= (const JackServer&) = delete;
 
 private:
+    void releasePlace();
+
     juce::String name, previousServer;
     pid_t pid = -1;
+    int place = -1; // the locked file of this server's place among the machine's test servers
     bool running = false;
 };
 

@@ -6,6 +6,9 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <vector>
+
+#include <windows.h>
 
 namespace
 {
@@ -25,21 +28,53 @@ std::string utf8 (const juce::String& text)
     return text.toStdString();
 }
 
-// HKCU's setting of where the user's application data lives, restored after.
+// HKCU's setting of where the user's application data lives, put back after
+// exactly as it was (type and unexpanded text: "%USERPROFILE%\AppData\Roaming").
+// Every test of the prefix reads it, so this test holds the app-data lock.
 class AppDataSetting final
 {
 public:
     explicit AppDataSetting (const juce::String& folder)
     {
-        previous = juce::WindowsRegistry::getValue (key, {});
-        juce::WindowsRegistry::setValue (key, folder);
+        if (::RegOpenKeyExW (HKEY_CURRENT_USER, keyPath, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+            return;
+
+        DWORD size = 0;
+
+        if (::RegQueryValueExW (key, L"AppData", nullptr, &previousType, nullptr, &size) == ERROR_SUCCESS)
+        {
+            previous.resize (size);
+            hadValue = ::RegQueryValueExW (key, L"AppData", nullptr, &previousType, previous.data(), &size) == ERROR_SUCCESS;
+            previous.resize (size);
+        }
+
+        write (REG_SZ, folder.toWideCharPointer(), (DWORD) (sizeof (wchar_t) * (folder.toUTF16().length() + 1)));
     }
 
-    ~AppDataSetting() { juce::WindowsRegistry::setValue (key, previous); }
+    ~AppDataSetting()
+    {
+        if (key == nullptr)
+            return;
+
+        if (hadValue)
+            write (previousType, previous.data(), (DWORD) previous.size());
+        else
+            ::RegDeleteValueW (key, L"AppData");
+
+        ::RegCloseKey (key);
+    }
 
 private:
-    const juce::String key = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders\\AppData";
-    juce::String previous;
+    void write (DWORD type, const void* data, DWORD size)
+    {
+        ::RegSetValueExW (key, L"AppData", 0, type, static_cast<const BYTE*> (data), size);
+    }
+
+    static constexpr const wchar_t* keyPath = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    HKEY key = nullptr;
+    DWORD previousType = REG_NONE;
+    std::vector<BYTE> previous;
+    bool hadValue = false;
 };
 } // namespace
 
@@ -113,9 +148,14 @@ TEST (PlatformWindowsTest, BundleMovesInANonAsciiFolder)
         };
 
         if (c.sourceExists)
+        {
             ASSERT_TRUE (makeBuild (source, "new.vst3", "new build"));
+        }
+
         if (c.targetExists)
+        {
             ASSERT_TRUE (makeBuild (target, "old.vst3", "old build"));
+        }
 
         EXPECT_EQ (sv::platform::replaceBundle (utf8 (source.getFullPathName()), utf8 (target.getFullPathName())), c.expected);
 

@@ -19,6 +19,12 @@ ProgramRunner::~ProgramRunner()
         ::kill (pid, SIGKILL);
         waitForExit (5000);
     }
+
+    // Whatever the program left in its group goes too: under a sanitizer a
+    // child that JUCE forks (its desktop's theme query) can spin forever on
+    // an allocator lock another thread held at the fork, before its exec.
+    if (pid > 0)
+        ::kill (-pid, SIGKILL);
 }
 
 bool ProgramRunner::start (const juce::String& program, const juce::StringArray& arguments,
@@ -51,8 +57,16 @@ bool ProgramRunner::start (const juce::String& program, const juce::StringArray&
     posix_spawn_file_actions_addopen (&actions, 1, outputFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2 (&actions, 1, 2);
 
-    auto result = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    // A process group of its own, so that nothing it starts outlives the test
+    // unless it leaves the group itself (as "open" does).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup (&attributes, 0);
+
+    auto result = posix_spawn (&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy (&actions);
+    posix_spawnattr_destroy (&attributes);
 
     exited = false;
     return result == 0;

@@ -16,6 +16,27 @@ if(SV_BUILD_TESTS)
     endif()
 endif()
 
+# Lists an executable's tests when CTest runs (under the test display), each
+# with a 300 s time-out. FILTER: a GoogleTest filter of the tests to list;
+# LOCK: a CTest resource lock they take; PROPERTIES: more test properties.
+function(sv_discover_tests target)
+    cmake_parse_arguments(ARG "" "FILTER;LOCK;DISCOVERY_TIMEOUT" "PROPERTIES" ${ARGN})
+    set(options DISCOVERY_MODE PRE_TEST)
+    if(ARG_FILTER)
+        list(APPEND options TEST_FILTER "${ARG_FILTER}")
+    endif()
+    if(ARG_DISCOVERY_TIMEOUT)
+        list(APPEND options DISCOVERY_TIMEOUT ${ARG_DISCOVERY_TIMEOUT})
+    else()
+        list(APPEND options DISCOVERY_TIMEOUT 60)
+    endif()
+    set(properties TIMEOUT 300 ${ARG_PROPERTIES})
+    if(ARG_LOCK)
+        list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})
+    endif()
+    gtest_discover_tests(${target} ${options} PROPERTIES ${properties})
+endfunction()
+
 # One test executable per subsystem, each with the shared JUCE-aware main.
 # Tests are listed when CTest runs (under Xvfb), not at build time.
 # LOCKED_SUITES: a GoogleTest filter of suites that run one at a time with
@@ -30,21 +51,10 @@ function(sv_add_test_executable name)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock PkgConfig::SV_X11 sv_warnings)
     if(ARG_LOCKED_SUITES)
-        gtest_discover_tests(${name}
-            TEST_FILTER "-${ARG_LOCKED_SUITES}"
-            DISCOVERY_MODE PRE_TEST
-            DISCOVERY_TIMEOUT 60
-            PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
-        gtest_discover_tests(${name}
-            TEST_FILTER "${ARG_LOCKED_SUITES}"
-            DISCOVERY_MODE PRE_TEST
-            DISCOVERY_TIMEOUT 60
-            PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${ARG_LOCK} ${ARG_PROPERTIES})
+        sv_discover_tests(${name} FILTER "-${ARG_LOCKED_SUITES}" PROPERTIES ${ARG_PROPERTIES})
+        sv_discover_tests(${name} FILTER "${ARG_LOCKED_SUITES}" LOCK ${ARG_LOCK} PROPERTIES ${ARG_PROPERTIES})
     else()
-        gtest_discover_tests(${name}
-            DISCOVERY_MODE PRE_TEST
-            DISCOVERY_TIMEOUT 60
-            PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
+        sv_discover_tests(${name} PROPERTIES ${ARG_PROPERTIES})
     endif()
 endfunction()
 

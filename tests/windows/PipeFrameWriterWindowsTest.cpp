@@ -38,6 +38,21 @@ public:
         return false;
     }
 
+    /** Creates the pipe under a name of its own and starts the peer process
+        in the given mode (with its extra arguments); null unless the peer
+        says it is ready. */
+    std::unique_ptr<juce::ChildProcess> startPeer (juce::StringArray modeAndArguments)
+    {
+        if (! createPipe (name, -1, true))
+            return nullptr;
+
+        modeAndArguments.insert (0, name);
+        modeAndArguments.insert (0, "pipe-peer");
+        auto peer = sv::test::ChildModes::start (modeAndArguments);
+        return peer != nullptr && waitFor ("ready") ? std::move (peer) : nullptr;
+    }
+
+    const juce::String name = "sv-win-test-" + juce::String::toHexString (juce::Random().nextInt64());
     PipeFrameWriter writer { *this };
 
 private:
@@ -53,11 +68,6 @@ private:
     juce::StringArray received;
 };
 
-juce::String uniquePipeName()
-{
-    return "sv-win-test-" + juce::String::toHexString (juce::Random().nextInt64());
-}
-
 juce::MemoryBlock text (const char* t)
 {
     return { t, std::strlen (t) };
@@ -67,12 +77,9 @@ juce::MemoryBlock text (const char* t)
 TEST (PipeFrameWriterWindowsTest, FramesOfEverySizeArriveWholeAndInOrder)
 {
     HostEnd host;
-    const auto name = uniquePipeName();
-    ASSERT_TRUE (host.createPipe (name, -1, true));
-
-    auto peer = sv::test::ChildModes::start ({ "pipe-peer", name, "read" });
+    const auto& name = host.name;
+    auto peer = host.startPeer ({ "read" });
     ASSERT_NE (peer, nullptr);
-    ASSERT_TRUE (host.waitFor ("ready"));
 
     const int sizes[] = { 8, 100, 4088, 4096, 70000, 9 };
 
@@ -93,13 +100,10 @@ TEST (PipeFrameWriterWindowsTest, FramesOfEverySizeArriveWholeAndInOrder)
 TEST (PipeFrameWriterWindowsTest, AStalledPeerDropsAFrameAndThenHearsTheRestWhole)
 {
     HostEnd host;
-    const auto name = uniquePipeName();
+    const auto& name = host.name;
     auto goOn = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name + ".go");
-    ASSERT_TRUE (host.createPipe (name, -1, true));
-
-    auto peer = sv::test::ChildModes::start ({ "pipe-peer", name, "stall", goOn.getFullPathName() });
+    auto peer = host.startPeer ({ "stall", goOn.getFullPathName() });
     ASSERT_NE (peer, nullptr);
-    ASSERT_TRUE (host.waitFor ("ready"));
 
     juce::Array<int> written;
     bool timedOut = false;
@@ -136,12 +140,9 @@ TEST (PipeFrameWriterWindowsTest, AStalledPeerDropsAFrameAndThenHearsTheRestWhol
 TEST (PipeFrameWriterWindowsTest, AWriteToAPeerThatLeftIsNeverReportedWritten)
 {
     HostEnd host;
-    const auto name = uniquePipeName();
-    ASSERT_TRUE (host.createPipe (name, -1, true));
-
-    auto peer = sv::test::ChildModes::start ({ "pipe-peer", name, "leave" });
+    const auto& name = host.name;
+    auto peer = host.startPeer ({ "leave" });
     ASSERT_NE (peer, nullptr);
-    ASSERT_TRUE (host.waitFor ("ready"));
     ASSERT_TRUE (peer->waitForProcessToFinish (60000));
 
     const auto result = host.writer.write (name, magic, text ("hello"), 1000);

@@ -18,7 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 find_program(SV_WINE wine)
 if(SV_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR "${SV_WINE}")
+    # Wine through a script that starts again a program Wine failed to start.
+    set(CMAKE_CROSSCOMPILING_EMULATOR bash "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh")
 endif()
 
 # Debian's JUCE package: its native juceaide serves the cross build as it is.

@@ -145,6 +145,14 @@ protected:
         ASSERT_TRUE (runUntil ([peer] { peer->grabFocus(); return peer->isFocused(); }, 20000));
     }
 
+    /** Gives the component the keyboard focus and waits until it has it: JUCE
+        moves the focus only while the window holds the display's focus, which
+        another test's window on the same display may have taken for a moment. */
+    static void focus (juce::Component& target)
+    {
+        ASSERT_TRUE (runUntil ([&target] { target.grabKeyboardFocus(); return target.hasKeyboardFocus (false); }, 20000));
+    }
+
     /** A real click through the window, as the windowing system delivers it. */
     static void click (juce::Component& target, juce::Point<int> local)
     {
@@ -530,7 +538,7 @@ TEST_F (ComboTest, ChangeCallsOnChangeOnlyForAComboBoxExtWithTheFocus)
             box->onChangeAction = c.action;
 
         if (c.focused != nullptr)
-            c.focused->grabKeyboardFocus();
+            focus (*c.focused);
         else if (c.changed == editable)
             editable->showEditor();
 
@@ -550,7 +558,7 @@ TEST_F (ComboTest, ChangeCallsOnChangeOnlyForAComboBoxExtWithTheFocus)
     // A change made by code while the user works elsewhere calls nothing.
     calls.clear();
     songs->onChangeAction = "ComboTest.Change";
-    other->grabKeyboardFocus();
+    focus (*other);
     songs->addItem ("Coded", 7);
     songs->setSelectedId (7, juce::sendNotificationAsync);
     drainMessages();

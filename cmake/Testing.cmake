@@ -16,11 +16,19 @@ if(SV_BUILD_TESTS)
     endif()
 endif()
 
-# Lists an executable's tests when CTest runs (under the test display), each
-# with a 300 s time-out. FILTER: a GoogleTest filter of the tests to list;
-# LOCK: a CTest resource lock they take; PROPERTIES: more test properties.
+# Every test process, and every listing of an executable's tests, runs
+# through this launcher: an X display of its own, and a check that nothing
+# it started outlives it. The cross build's emulator (Wine) runs inside it.
+set(SV_TEST_LAUNCHER bash "${PROJECT_SOURCE_DIR}/tests/support/own-display.sh" ${CMAKE_CROSSCOMPILING_EMULATOR})
+
+# Lists an executable's tests when CTest runs, each with a 300 s time-out.
+# FILTER: a GoogleTest filter of the tests to list; LOCK: a CTest resource
+# lock they take; PROPERTIES: more test properties.
 function(sv_discover_tests target)
     cmake_parse_arguments(ARG "" "FILTER;LOCK;DISCOVERY_TIMEOUT" "PROPERTIES" ${ARGN})
+    # GoogleTest's discovery runs the listing and the tests through the
+    # target's emulator, on native builds too.
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${SV_TEST_LAUNCHER}")
     set(options DISCOVERY_MODE PRE_TEST)
     if(ARG_FILTER)
         list(APPEND options TEST_FILTER "${ARG_FILTER}")
@@ -38,7 +46,7 @@ function(sv_discover_tests target)
 endfunction()
 
 # One test executable per subsystem, each with the shared JUCE-aware main.
-# Tests are listed when CTest runs (under Xvfb), not at build time.
+# Tests are listed when CTest runs, not at build time.
 # LOCKED_SUITES: a GoogleTest filter of suites that run one at a time with
 # every other test holding the lock named by LOCK.
 function(sv_add_test_executable name)

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config python3 ccache
   juce-modules-source libboost-dev
   libjack-jackd2-dev jackd2
-  xvfb xauth x11-utils xserver-xephyr
+  xvfb xauth x11-utils xserver-xephyr xsettingsd
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip
   libssl-dev openssl

@@ -2,15 +2,14 @@
 # Sets up everything and runs every test twice: in a Debug build with
 # AddressSanitizer and UBSan, then in a Debug build with ThreadSanitizer (the
 # programs and plug-ins that tests start or load are built with the same
-# sanitizer), on a virtual X display, with a JACK dummy server as the audio
-# device.
+# sanitizer), with a JACK dummy server as the audio device. Each test process
+# runs on a virtual X display of its own (tests/support/own-display.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
 # A JACK dummy server for the audio tests, stopped however the tests end.
 jack_server="sv-tests-$$"
@@ -33,7 +32,10 @@ run_tests() {
     rm -rf "$reports"
     mkdir -p "$reports"
 
-    "${display[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 --no-tests=error || status=1
+    # Every process of the run carries SV_TEST_RUN; none may outlive it.
+    local run="$build-$$"
+    SV_TEST_RUN=$run ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 --no-tests=error || status=1
+    bash tests/support/own-display.sh --leftovers "SV_TEST_RUN=$run" || status=1
 
     for report in "$reports"/*; do
         [ -e "$report" ] || continue
@@ -59,7 +61,9 @@ tsan=build/tsan
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSV_SANITIZE=thread -DSV_BUILD_BENCHMARKS=OFF
 cmake --build "$tsan" -j "$jobs"
 
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp log_path=$(reports_of "$tsan")/tsan" \
+# The longest history, so that both sides of a report keep their stacks on a
+# slow machine (the suppressions name a frame of either side).
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=7 suppressions=$PWD/tests/tsan.supp log_path=$(reports_of "$tsan")/tsan" \
     run_tests "$tsan"
 
 # The Windows build, cross-compiled, and its tests under Wine.

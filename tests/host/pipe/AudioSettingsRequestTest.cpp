@@ -73,12 +73,19 @@ public:
 
 struct RequestCase
 {
+    const char* name;
     const char* request;
     const char* answer;             // "" when the host must not answer
     double storedRate, storedBuffer;  // the state store's numbers; 0 when untouched
     double appliedRate;
     int appliedBuffer;
 };
+
+// The case's name, also in CTest's test name (instead of the raw bytes).
+void PrintTo (const RequestCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AudioSettingsRequestTest : public test::HostPipeFixture,
                                  public ::testing::WithParamInterface<RequestCase>
@@ -139,11 +146,11 @@ TEST_P (AudioSettingsRequestTest, AppliesWhatTheDeviceOffersAndAnswersWithWhatIs
 INSTANTIATE_TEST_SUITE_P (
     Requests, AudioSettingsRequestTest,
     ::testing::Values (
-        RequestCase { "update_audio_settings_daw~48000~512", "", 0, 0, 48000, 512 },
-        RequestCase { "update_audio_settings_daw~44100~256", "update_audio_settings_confirmation~1~44100~256", 44100, 256, 44100, 256 },
-        RequestCase { "update_audio_settings_daw~48000~256", "update_audio_settings_confirmation~0~48000~256", 48000, 256, 48000, 256 },
-        RequestCase { "update_audio_settings_daw~48000", "update_audio_settings_confirmation~0~48000~512", 48000, 0, 48000, 512 },
-        RequestCase { "update_audio_settings_daw~96000~abc", "update_audio_settings_confirmation~0~48000~512", 96000, 0, 48000, 512 },
-        RequestCase { "UPDATE_AUDIO_SETTINGS_DAW~ 44100Hz~+256", "update_audio_settings_confirmation~1~44100~256", 44100, 256, 44100, 256 }));
+        RequestCase { "WhatIsInForce", "update_audio_settings_daw~48000~512", "", 0, 0, 48000, 512 },
+        RequestCase { "NewRateAndBuffer", "update_audio_settings_daw~44100~256", "update_audio_settings_confirmation~1~44100~256", 44100, 256, 44100, 256 },
+        RequestCase { "NewBuffer", "update_audio_settings_daw~48000~256", "update_audio_settings_confirmation~0~48000~256", 48000, 256, 48000, 256 },
+        RequestCase { "NoBuffer", "update_audio_settings_daw~48000", "update_audio_settings_confirmation~0~48000~512", 48000, 0, 48000, 512 },
+        RequestCase { "UnsupportedRateAndTextBuffer", "update_audio_settings_daw~96000~abc", "update_audio_settings_confirmation~0~48000~512", 96000, 0, 48000, 512 },
+        RequestCase { "CommandInCapitalsWithUnitsAndSigns", "UPDATE_AUDIO_SETTINGS_DAW~ 44100Hz~+256", "update_audio_settings_confirmation~1~44100~256", 44100, 256, 44100, 256 }));
 } // namespace
 } // namespace sv

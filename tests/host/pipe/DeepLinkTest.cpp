@@ -12,6 +12,16 @@ struct DeepLinkCase
     std::vector<juce::String> expected;  // empty: nothing stored
 };
 
+// Names the case in CTest's test name (instead of its raw bytes).
+void PrintTo (const DeepLinkCase& c, std::ostream* os)
+{
+    const auto shown = [] (const char* line) { return *line != 0 ? line : "(empty)"; };
+    *os << shown (c.commandLine);
+
+    if (*c.earlier != 0)
+        *os << " after " << c.earlier;
+}
+
 class DeepLinkTest : public ::testing::TestWithParam<DeepLinkCase>
 {
 protected:

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The launcher of every test process (CTest runs each test, and each listing
+# of tests, through it):
+#
+#   own-display.sh COMMAND [ARGUMENTS...]
+#       runs COMMAND on an X display of its own, so that no other test's
+#       window can take the keyboard focus from its windows or cover them,
+#       then fails if anything COMMAND started outlives it (such processes
+#       are listed and ended).
+#   own-display.sh --leftovers NAME=VALUE
+#       lists and ends the processes whose environment holds NAME=VALUE;
+#       exits 1 if there were any.
+#
+# The display also runs an XSETTINGS manager that names the theme and the
+# scale factor: JUCE then reads them there instead of forking
+# /usr/bin/gsettings, and under a sanitizer such a fork in a threaded
+# process can hang for ever before its exec.
+set -u
+
+# Lists the processes whose environment holds NAME=VALUE, ends them, and
+# says so; returns 1 if there were any. Waits up to GRACE seconds for
+# processes that are on their way out.
+end_leftovers() {
+    local entry=$1 grace=$2 pids=() deadline
+    deadline=$((SECONDS + grace))
+    while :; do
+        # A zombie's environment reads as empty: only living processes count.
+        mapfile -t pids < <(grep -lzxF -- "$entry" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3)
+        [ ${#pids[@]} -gt 0 ] && [ "$SECONDS" -lt "$deadline" ] || break
+        sleep 0.2
+    done
+    [ ${#pids[@]} -eq 0 ] && return 0
+
+    echo "own-display: these processes outlived the test that started them ($entry):" >&2
+    for pid in "${pids[@]}"; do
+        echo "  $pid: $(tr '\0' ' ' 2>/dev/null < "/proc/$pid/cmdline")" >&2
+    done
+    kill -KILL "${pids[@]}" 2>/dev/null
+    return 1
+}
+
+if [ "${1:-}" = "--leftovers" ]; then
+    end_leftovers "$2" 0
+    exit
+fi
+
+folder=$(mktemp -d "${TMPDIR:-/tmp}/sv-display.XXXXXX")
+xvfb=0
+settings=0
+
+stop_display() {
+    [ "$settings" -gt 0 ] && kill -TERM "$settings" 2>/dev/null
+    [ "$xvfb" -gt 0 ] && kill -TERM "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$folder"
+}
+trap stop_display EXIT
+trap 'exit 143' TERM INT
+
+# Xvfb picks a free display number and writes it to descriptor 3 once it
+# accepts clients. It dies with this script however the script ends. Nothing
+# here draws with OpenGL, and without GLX it starts in half the time.
+setpriv --pdeathsig KILL -- Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    -extension GLX 3>"$folder/number" 2>"$folder/xvfb.log" &
+xvfb=$!
+for _ in $(seq 1000); do
+    grep -q '[0-9]' "$folder/number" 2>/dev/null && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.02
+done
+number=$(tr -dc '0-9' < "$folder/number")
+if [ -z "$number" ]; then
+    echo "own-display: Xvfb did not start:" >&2
+    cat "$folder/xvfb.log" >&2
+    exit 1
+fi
+display=":$number"
+
+printf 'Net/ThemeName "Adwaita"\nGdk/WindowScalingFactor 1\n' > "$folder/xsettings"
+DISPLAY=$display setpriv --pdeathsig KILL -- xsettingsd -c "$folder/xsettings" 2>"$folder/xsettings.log" &
+settings=$!
+for _ in $(seq 1000); do
+    grep -q 'Took ownership' "$folder/xsettings.log" 2>/dev/null && break
+    kill -0 "$settings" 2>/dev/null || break
+    sleep 0.02
+done
+if ! grep -q 'Took ownership' "$folder/xsettings.log"; then
+    echo "own-display: the XSETTINGS manager did not start:" >&2
+    cat "$folder/xsettings.log" >&2
+    exit 1
+fi
+
+# Everything the test starts inherits the tag (with the test's name, from
+# its filter), unless it sets an environment of its own.
+tag="$*#$$"
+filter=$(printf '%s\n' "$@" | sed -n 's/^--gtest_filter=//p' | head -n 1)
+[ -n "$filter" ] && tag="$filter#$$"
+
+DISPLAY=$display SV_TEST_TAG=$tag "$@"
+status=$?
+
+end_leftovers "SV_TEST_TAG=$tag" 10 || { [ "$status" -eq 0 ] && status=1; }
+exit "$status"

@@ -25,14 +25,14 @@ void registerHostActions()
         platform::openWithShell (getInstallFolder().toStdString());
     });
 
-    // The argument is the combo box whose selection changed: the view passes
-    // its ComboBoxExt, other callers may pass a plain juce::ComboBox. It is
-    // read as juce::ComboBox, the only base of ComboBoxExt and so at the same
-    // address; reading it as ComboBoxExt would be wrong for a plain box.
-    static_assert (std::is_base_of_v<juce::ComboBox, ComboBoxExt>);
+    // The argument is meant to be the combo box whose selection changed, as
+    // a view's combo box passes itself; a description may as well name the
+    // action from a button (which passes the view) or an input (its text).
+    // Only a pointer that is one of the views' combo boxes is read.
     ActionRegistry::registerAction ("AudioDeviceTypeChange", [] (void* argument)
     {
-        auto* box = static_cast<juce::ComboBox*> (argument);
+        auto* views = ProcessWide<ViewManager>::get();
+        auto* box = views != nullptr ? views->findComboBox (argument) : nullptr;
         auto* audio = ProcessWide<AudioManager>::get();
 
         if (box == nullptr || audio == nullptr)

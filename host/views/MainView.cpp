@@ -223,10 +223,11 @@ void MainView::openView (const juce::String& name, int width, int height)
     {
         StateStore::setString ("View", name);
 
-        if (! isAllowedSide (width) || ! isAllowedSide (height))
+        if (! isAllowedSide (width) || ! isAllowedSide (height) || width > maxOpenWidth || height > maxOpenHeight)
         {
             reportRefusal ("open_view asked for the size " + juce::String (width) + " x " + juce::String (height)
-                           + "; each side must be 0 to " + juce::String (maxViewSide) + ": the view keeps its size");
+                           + "; the size must be 0 to " + juce::String (maxOpenWidth) + " x " + juce::String (maxOpenHeight)
+                           + ": the view keeps its size");
         }
         else
         {

@@ -24,6 +24,11 @@ public:
     /** The frame that the main window puts around the view. */
     static constexpr int frameWidth = 8, frameHeight = 34;
 
+    /** The largest view "open_view" accepts: the window, frame included,
+        must stay within its maximum of maxViewSide on each side, or its
+        limits would shrink the view below the size asked for. */
+    static constexpr int maxOpenWidth = maxViewSide - frameWidth, maxOpenHeight = maxViewSide - frameHeight;
+
     /** A 1 x 1 view, listening to the event bus. */
     MainView();
 

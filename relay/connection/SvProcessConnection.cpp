@@ -3,6 +3,7 @@
 #include "relay/processor/SonvellaRelayAudioProcessor.h"
 #include "relay/threads/RelayLogText.h"
 
+#include "platform/OwnChannels.h"
 #include "toolkit/core/ChannelNames.h"
 #include "toolkit/core/EventBus.h"
 
@@ -44,11 +45,19 @@ void SvProcessConnection::createSharedMemory()
 
     try
     {
-        bip::permissions unrestricted;
-        unrestricted.set_unrestricted();
+        // Made for this user alone; one that another account made or that is
+        // no shared-memory object is not used: it maps nothing, as a failure.
+        bip::shared_memory_object segment;
 
-        bip::shared_memory_object segment (bip::open_or_create, ChannelNames::relaySegment().toRawUTF8(),
-                                           bip::read_write, unrestricted);
+        if (const auto refusal = platform::openOwnSegment (ChannelNames::relaySegment().toStdString(), segment);
+            ! refusal.empty())
+        {
+            if (owner != nullptr)
+                owner->log (RelayLogText::sharedMemoryError + juce::String (refusal));
+
+            return;
+        }
+
         // Cuts a larger object, extends a smaller one with zero bytes.
         segment.truncate ((bip::offset_t) sizeof (RelayMemoryBlock));
 

@@ -31,9 +31,11 @@ public:
     /** Sets the processor whose state the received commands change. */
     void setOwner (SonvellaRelayAudioProcessor* processor) noexcept { owner = processor; }
 
-    /** Opens or creates the segment, sizes it, maps it and marks the relay
-        online in it. Does nothing when it is mapped already; on failure logs
-        the library's error and leaves the relay without a segment. */
+    /** Opens or creates the segment (for this user alone), sizes it, maps it
+        and marks the relay online in it. Does nothing when it is mapped
+        already; on failure, or when the segment belongs to another account
+        or is no shared-memory object, logs why and leaves the relay without
+        a segment. */
     void createSharedMemory();
 
     /** The mapped record, or null while the segment is not mapped. Any thread. */

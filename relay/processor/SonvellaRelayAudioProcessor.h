@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace sv
@@ -84,6 +86,7 @@ private:
     bool tryConnect();
     void launchStandalone();
     void startConnectThread();
+    void noteRefusedPipe (const std::string& refusal);
 
     std::unique_ptr<SvProcessConnection> connection;
     std::atomic<RelayState> state { RelayState::Idle };
@@ -102,6 +105,9 @@ private:
     bool loopStarted = false;
     std::atomic<bool> connectStarted { false };
     std::atomic<bool> connectDone { false };
+    // Connect threads only (two processors may try for the main one at once).
+    std::mutex refusalLock;
+    std::string lastPipeRefusal;
     juce::MemoryBlock stateBlock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SonvellaRelayAudioProcessor)

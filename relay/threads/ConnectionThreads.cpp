@@ -7,6 +7,7 @@
 #include "relay/processor/RelayInstances.h"
 #include "relay/threads/RelayLogText.h"
 
+#include "platform/OwnChannels.h"
 #include "platform/Platform.h"
 #include "toolkit/core/ChannelNames.h"
 
@@ -139,10 +140,16 @@ bool SonvellaRelayAudioProcessor::tryConnect()
 
     for (int attempt = 0; attempt < attemptsPerCycle && ! stopThreads.load(); ++attempt)
     {
+        // Only a pipe of this user: anyone can make the FIFOs in /tmp first.
+        // The check holds the pipe until the first message has opened both
+        // of its ends.
+        auto check = platform::checkOwnPipe (ChannelNames::relayPipe().toStdString());
+        noteRefusedPipe (check.refusal);
+
         // A server that ended leaves its FIFOs behind on Linux; opening them
         // would "connect" to nobody and block the first send.
-        if (! platform::pipeServerGone (ChannelNames::relayPipe().toStdString())
-            && connection->connectToPipe (ChannelNames::relayPipe(), -1))
+        if (check.pipe != nullptr && ! platform::pipeServerGone (check.pipe->connectName())
+            && connection->connectToPipe (juce::String (check.pipe->connectName()), -1))
         {
             standaloneLaunched.store (true, relaxed);
             connection->sendText ("relay_connected~1~" + juce::String (sampleRate.load (relaxed))
@@ -158,6 +165,17 @@ bool SonvellaRelayAudioProcessor::tryConnect()
     const int failed = ++failedConnectCycles;
     log (RelayLogText::cycleFailed + juce::String (3 - failed) + RelayLogText::cycleFailedSuffix);
     return false;
+}
+
+void SonvellaRelayAudioProcessor::noteRefusedPipe (const std::string& refusal)
+{
+    // Once per refused pipe, not once per attempt (five a second).
+    const std::lock_guard<std::mutex> guard (refusalLock);
+
+    if (! refusal.empty() && refusal != lastPipeRefusal)
+        log (RelayLogText::pipeRefused + juce::String (refusal));
+
+    lastPipeRefusal = refusal;
 }
 
 void SonvellaRelayAudioProcessor::launchStandalone()

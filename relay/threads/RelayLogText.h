@@ -29,5 +29,6 @@ namespace RelayLogText
     inline constexpr const char* receivingMessage = "Receiving message: ";
     inline constexpr const char* sharedMemoryCreated = "Shared memory created sucessfully";
     inline constexpr const char* sharedMemoryError = "Shared memory error: ";
+    inline constexpr const char* pipeRefused = "Pipe not used: ";
 } // namespace RelayLogText
 } // namespace sv

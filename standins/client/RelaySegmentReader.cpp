@@ -1,5 +1,7 @@
 #include "standins/client/RelaySegmentReader.h"
 
+#include "platform/OwnChannels.h"
+
 #include <boost/interprocess/mapped_region.hpp>
 #include <boost/interprocess/shared_memory_object.hpp>
 
@@ -38,10 +40,11 @@ juce::String RelaySegmentReader::open (const juce::String& name)
 
     try
     {
-        bip::permissions unrestricted;
-        unrestricted.set_unrestricted();
+        // As the relay does: for this user alone, and never another account's.
+        bip::shared_memory_object object;
 
-        bip::shared_memory_object object (bip::open_or_create, name.toRawUTF8(), bip::read_write, unrestricted);
+        if (auto refusal = platform::openOwnSegment (name.toStdString(), object); ! refusal.empty())
+            return juce::String (refusal);
 
         bip::offset_t size = 0;
 

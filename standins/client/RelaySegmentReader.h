@@ -20,7 +20,8 @@ public:
     RelaySegmentReader();
     ~RelaySegmentReader();
 
-    /** Opens the segment by name; returns an error text, empty on success. */
+    /** Opens the segment by name (created for this user alone; one of
+        another account is refused); returns an error text, empty on success. */
     juce::String open (const juce::String& name);
 
     bool isOpen() const noexcept { return block != nullptr; }

@@ -158,11 +158,13 @@ void ComponentBuilder::readCommonProperties (ComponentSpec& spec, juce::Componen
         {
             spec.colour = parseColour (value.toString());
             spec.colourSet = true;
+            spec.colourGiven = true;
         }
         else if (key.equalsIgnoreCase ("Outline-Color"))
         {
             spec.outlineColour = parseColour (value.toString());
             spec.outlineColourSet = true;
+            spec.outlineColourGiven = true;
         }
         else if (key.equalsIgnoreCase ("Background-Opacity"))
         {
@@ -227,8 +229,18 @@ void ComponentBuilder::mergeStyle (ComponentSpec& spec, const juce::String& styl
 
     if (! spec.nameGiven)         spec.fullName = style.fullName;
     if (! spec.groupSet)          spec.group = style.group;
-    if (! spec.colourSet)         spec.colour = style.colour;
-    if (! spec.outlineColourSet)  spec.outlineColour = style.outlineColour;
+    if (! spec.colourSet)
+    {
+        spec.colour = style.colour;
+        spec.colourGiven = style.colourGiven;
+    }
+
+    if (! spec.outlineColourSet)
+    {
+        spec.outlineColour = style.outlineColour;
+        spec.outlineColourGiven = style.outlineColourGiven;
+    }
+
     if (! spec.backgroundOpacitySet) spec.backgroundOpacity = style.backgroundOpacity;
     if (! spec.colourOpacitySet)  spec.colourOpacity = style.colourOpacity;
     if (! spec.borderRadiusSet)   spec.borderRadius = style.borderRadius;

@@ -17,9 +17,11 @@ struct ComponentSpec final
 
     juce::Colour colour;
     bool colourSet = false;
+    bool colourGiven = false; ///< a key gave the colour: the component's own or a merged style's
 
     juce::Colour outlineColour;
     bool outlineColourSet = false;
+    bool outlineColourGiven = false; ///< a key gave the outline colour, as for colourGiven
 
     juce::Rectangle<int> bounds;
 

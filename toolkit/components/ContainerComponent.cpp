@@ -52,8 +52,8 @@ juce::Component* createContainer (ComponentBuilder& builder, ViewComponent* view
     builder.parseCommonProperties (spec, container.get(), view, object);
     container->setName (spec.fullName);
 
-    container->fillColour = withOpacity (spec.colour, spec.backgroundOpacity);
-    container->outlineColour = withOpacity (spec.outlineColour, spec.colourOpacity);
+    container->fillColour = withOpacity (spec.colour, spec.colourGiven, spec.backgroundOpacity);
+    container->outlineColour = withOpacity (spec.outlineColour, spec.outlineColourGiven, spec.colourOpacity);
     container->borderRadius = (float) spec.borderRadius;
     container->group = spec.group;
 

@@ -29,9 +29,9 @@ juce::Colour parseColour (const juce::String& text)
     return colourFromHexText (styled.isNotEmpty() ? styled : text);
 }
 
-juce::Colour withOpacity (juce::Colour colour, float opacity)
+juce::Colour withOpacity (juce::Colour colour, bool given, float opacity)
 {
-    return colour.getARGB() == 0 ? colour : colour.withAlpha (juce::jlimit (0.0f, 1.0f, opacity));
+    return given ? colour.withAlpha (juce::jlimit (0.0f, 1.0f, opacity)) : juce::Colour();
 }
 
 void readStyledNumber (const juce::var& value, float& number)

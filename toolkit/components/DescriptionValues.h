@@ -30,9 +30,10 @@ void readStyledNumber (const juce::var& value, float& number);
 juce::Rectangle<int> parseBounds (const juce::var& object);
 
 /** The colour with its alpha replaced by the opacity (0 at or below 0, 255
-    at or above 1). A colour that no key gave (all bits zero) stays transparent:
-    an opacity alone must not turn the default into opaque black. */
-juce::Colour withOpacity (juce::Colour colour, float opacity);
+    at or above 1) when a key gave it. A colour that no key gave stays
+    transparent: an opacity alone must not turn the default into opaque
+    black. An explicit "#00000000" is a given colour like any other. */
+juce::Colour withOpacity (juce::Colour colour, bool given, float opacity);
 
 /** The hexadecimal reading of "FF" followed by the text, with no style lookup. */
 juce::Colour colourFromHexText (const juce::String& text);

@@ -28,9 +28,11 @@ float opacityOf (const juce::var& value)
 }
 
 // Only the name of a "Global" value counts; a plain number gives square corners.
+// A negative radius would bulge the corners outward: it counts as 0, as for
+// buttons and containers.
 int radiusOf (const juce::var& value)
 {
-    return (int) coordinateOf (getStyleValue ("Global", value.toString()));
+    return juce::jmax (0, (int) coordinateOf (getStyleValue ("Global", value.toString())));
 }
 
 // Unlike a container, an input keeps black as its colour when none was given.

@@ -37,7 +37,7 @@ juce::Component* createLoadingSpinner (ComponentBuilder& builder, ViewComponent*
     ComponentSpec spec;
     builder.parseCommonProperties (spec, spinner.get(), view, object);
     spinner->setName (spec.fullName);
-    spinner->colour = withOpacity (spec.colour, spec.colourOpacity);
+    spinner->colour = withOpacity (spec.colour, spec.colourGiven, spec.colourOpacity);
 
     return ComponentBuilder::addToView (view, parent, std::move (spinner), false);
 }

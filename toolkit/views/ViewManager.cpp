@@ -1,5 +1,6 @@
 #include "toolkit/views/ViewManager.h"
 
+#include "toolkit/components/ComboBoxExt.h"
 #include "toolkit/components/DescriptionValues.h"
 #include "toolkit/core/ProcessWide.h"
 #include "toolkit/resources/ResourceManager.h"
@@ -125,6 +126,20 @@ std::unique_ptr<juce::DocumentWindow> ViewManager::createWindow (ViewComponent& 
 
     window->setAlwaysOnTop (true);
     return window;
+}
+
+ComboBoxExt* ViewManager::findComboBox (const void* address) const
+{
+    if (address == nullptr)
+        return nullptr;
+
+    // Compared as addresses only: what the pointer is must not be assumed.
+    for (const auto& view : views)
+        for (const auto& component : view->components)
+            if (auto* combo = dynamic_cast<ComboBoxExt*> (component.get()); combo != nullptr && static_cast<const void*> (combo) == address)
+                return combo;
+
+    return nullptr;
 }
 
 ViewRecord* ViewManager::findView (const juce::String& name)

@@ -10,6 +10,7 @@
 
 namespace sv
 {
+class ComboBoxExt;
 class ViewComponent;
 
 /** Builds every view description once and shows views by name: a "Main"
@@ -46,6 +47,11 @@ public:
 
     /** The first view whose name, or its window's name, matches (any case). */
     ViewRecord* findView (const juce::String& name);
+
+    /** The combo box of a built view at that address, or null. An action is
+        handed an untyped pointer (a view, an input's text or a combo box, by
+        who names it): it reads a combo box only where one passed itself. */
+    ComboBoxExt* findComboBox (const void* address) const;
 
     /** Shows the view of that name (attaches a "Main" view, shows a window). */
     ViewRecord* showView (const juce::String& name);

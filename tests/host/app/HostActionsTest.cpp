@@ -31,44 +31,79 @@ int countOf (const juce::StringArray& texts, const juce::String& text)
 
 using HostActionsTest = test::HostViewsFixture;
 
+// Who runs the action, and so what its pointer is.
+enum class Caller
+{
+    nobody,     // a null pointer
+    viewCombo,  // a view's combo box passing itself, as the view does
+    plainBox,   // a juce::ComboBox of no view
+    looseCombo, // a ComboBoxExt of no view
+    button,     // a button's "OnClick": the view
+    input       // an input's "OnChange": a pointer to its text
+};
+
 struct TypeChangeCase
 {
-    const char* text;     // nullptr: the action gets no box
-    bool toolkitBox;      // a ComboBoxExt, passed as the view passes it
+    const char* text;
+    Caller caller;
     const char* typeAfter;
     bool posts;
 };
 
 TEST_F (HostActionsTest, AudioDeviceTypeChangeSwitchesToTheBoxTextUnlessItIsTheCurrentType)
 {
+    loadHostViews();
     ASSERT_NE (startTwoDeviceTypes(), nullptr);
     ASSERT_EQ (audio().deviceManager.getCurrentAudioDeviceType(), "Test");
+    auto* view = viewNamed<ViewComponent> ("Audio Settings");
+    ASSERT_NE (view, nullptr);
+    auto* typeCombo = addTypeCombo (*view);
+    ASSERT_NE (typeCombo, nullptr);
+    auto& viewCombo = *typeCombo;
 
     const TypeChangeCase cases[] = {
-        { nullptr, false, "Test", false },
-        { "TEST", false, "Test", false },
-        { "test", true, "Test", false },
-        { "Other Test", true, "Other Test", true },
-        { "OTHER test", false, "Other Test", false },
-        { "Test", false, "Test", true },
-        { "No Such Type", true, "Test", true }, // nothing to switch to, still reported
+        { nullptr, Caller::nobody, "Test", false },
+        // Anything but a view's combo box is ignored, whatever it points at.
+        { "Other Test", Caller::plainBox, "Test", false },
+        { "Other Test", Caller::looseCombo, "Test", false },
+        { "Other Test", Caller::button, "Test", false },
+        { "Other Test", Caller::input, "Test", false },
+        { "TEST", Caller::viewCombo, "Test", false },
+        { "Other Test", Caller::viewCombo, "Other Test", true },
+        { "OTHER test", Caller::viewCombo, "Other Test", false },
+        { "Test", Caller::viewCombo, "Test", true },
+        { "No Such Type", Caller::viewCombo, "Test", true }, // nothing to switch to, still reported
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text != nullptr ? c.text : "(null)");
+        SCOPED_TRACE ((int) c.caller);
+        const juce::String text (c.text != nullptr ? c.text : "");
         juce::ComboBox plain;
-        ComboBoxExt toolkitBox;
-        juce::ComboBox& box = c.toolkitBox ? toolkitBox : plain;
-        box.addItemList ({ "Test", "Other Test" }, 1);
-        box.setText (c.text != nullptr ? c.text : "", juce::dontSendNotification);
+        ComboBoxExt looseCombo;
+        juce::String inputText (text);
 
-        const auto posted = "change_device_type~" + juce::String (c.text != nullptr ? c.text : "");
+        for (juce::ComboBox* box : { &plain, static_cast<juce::ComboBox*> (&looseCombo), static_cast<juce::ComboBox*> (&viewCombo) })
+        {
+            box->clear (juce::dontSendNotification);
+            box->addItemList ({ "Test", "Other Test" }, 1);
+            box->setText (text, juce::dontSendNotification);
+        }
+
+        const auto posted = "change_device_type~" + text;
         const auto postsBefore = bus->count (posted);
         void* argument = nullptr;
 
-        if (c.text != nullptr)
-            argument = c.toolkitBox ? static_cast<void*> (&toolkitBox) : static_cast<void*> (&plain);
+        switch (c.caller)
+        {
+            case Caller::nobody:     break;
+            case Caller::viewCombo:  argument = &viewCombo; break;
+            case Caller::plainBox:   argument = &plain; break;
+            case Caller::looseCombo: argument = &looseCombo; break;
+            case Caller::button:     argument = view; break;
+            case Caller::input:      argument = &inputText; break;
+        }
 
         runAction ("AudioDeviceTypeChange", argument);
 

@@ -206,10 +206,11 @@ TEST_F (AudioSettingsViewTest, ARestartOpensTheDeviceAsItWasLastChanged)
     loadHostViews();
     ASSERT_NE (startTwoDeviceTypes(), nullptr);
 
-    juce::ComboBox typeBox;
-    typeBox.addItemList ({ "Test", "Other Test" }, 1);
-    typeBox.setText ("Other Test", juce::dontSendNotification);
-    ActionRegistry::getAction ("AudioDeviceTypeChange") (&typeBox);
+    auto* typeBox = addTypeCombo (*viewNamed<ViewComponent> ("Audio Settings"));
+    ASSERT_NE (typeBox, nullptr);
+    typeBox->addItemList ({ "Test", "Other Test" }, 1);
+    typeBox->setText ("Other Test", juce::dontSendNotification);
+    ActionRegistry::getAction ("AudioDeviceTypeChange") (typeBox);
     ASSERT_EQ (audio().deviceManager.getCurrentAudioDeviceType(), "Other Test");
     changeDevice (44100.0, 256);
     ASSERT_TRUE (test::runUntil ([this]

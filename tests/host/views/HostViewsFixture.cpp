@@ -58,6 +58,14 @@ TestAudioDevice* HostViewsFixture::startTwoDeviceTypes()
     return dynamic_cast<TestAudioDevice*> (audio().deviceManager.getCurrentAudioDevice());
 }
 
+ComboBoxExt* HostViewsFixture::addTypeCombo (ViewComponent& view)
+{
+    const auto object = juce::JSON::parse (R"({"Type": "Combo", "Name": "DeviceType", "OnChange": "AudioDeviceTypeChange",
+                                               "Width": 200, "Height": 30})");
+    view.createComponent (object.getDynamicObject());
+    return dynamic_cast<ComboBoxExt*> (view.findComponent ("DeviceType"));
+}
+
 ViewManager& HostViewsFixture::views()
 {
     return *ProcessWide<ViewManager>::get();

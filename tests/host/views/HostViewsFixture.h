@@ -1,7 +1,9 @@
 #pragma once
 
 #include "tests/host/audio/AudioTestSupport.h"
+#include "toolkit/components/ComboBoxExt.h"
 #include "toolkit/components/ComponentFactory.h"
+#include "toolkit/views/ViewComponent.h"
 #include "toolkit/views/ViewManager.h"
 #include "toolkit/views/ViewRecord.h"
 
@@ -25,6 +27,11 @@ protected:
     TestAudioDevice* startTwoDeviceTypes();
 
     ViewManager& views();
+
+    /** Builds into the view, as a description would, a combo box named
+        "DeviceType" whose change runs "AudioDeviceTypeChange"; null when
+        none was built. */
+    static ComboBoxExt* addTypeCombo (ViewComponent& view);
 
     /** The view of that name as its class, or null. */
     template <typename ViewClass>

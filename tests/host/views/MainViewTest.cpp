@@ -108,6 +108,32 @@ TEST_F (MainViewTest, LoginAndSequencerAnimateThenReportAndSetLimits)
     EXPECT_EQ (window->getConstrainer()->getMinimumWidth(), 1008);
 }
 
+// The window's maximum (2000 x 2000) holds the view and its frame: the
+// largest view it can show is taken whole; anything larger is refused and the
+// view keeps its size, rather than ending smaller than asked, unreported.
+TEST_F (MainViewTest, OpenViewTakesOnlySizesTheWindowCanShow)
+{
+    struct Case { int width, height; bool taken; };
+    const Case cases[] = {
+        { 1992, 1966, true },
+        { 1993, 500, false },
+        { 500, 1967, false },
+        { 2000, 2000, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        post ("open_view~Sequencer~640~480");
+        post ("open_view~Sequencer~" + juce::String (c.width) + "~" + juce::String (c.height));
+
+        EXPECT_EQ (view->getWidth(), c.taken ? c.width : 640);
+        EXPECT_EQ (view->getHeight(), c.taken ? c.height : 480);
+        EXPECT_EQ (window->getWidth(), view->getWidth() + MainView::frameWidth);
+        EXPECT_EQ (window->getHeight(), view->getHeight() + MainView::frameHeight);
+    }
+}
+
 TEST_F (MainViewTest, OtherViewsOnlySwitchTheInput)
 {
     post ("open_view~Login~300~200");

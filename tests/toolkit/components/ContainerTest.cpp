@@ -236,6 +236,47 @@ TEST_F (ContainerTest, SpinnersAreBuiltHiddenWithTheirTimerStopped)
     EXPECT_EQ (view->components.back().get(), direct);
 }
 
+// Whether a colour key was there decides, not the colour's value: an explicit
+// clear black takes its opacity like any colour, also from a style.
+TEST_F (ContainerTest, AColourThatAKeyGaveTakesItsOpacityEvenClearBlack)
+{
+    addStyle ("{'Component': {'Type': 'ClearCard', 'Color': '#00000000', 'Outline-Color': '#00000000'}}");
+
+    struct Case { const char* json; juce::uint32 fill, outline; };
+    const Case containers[] = {
+        { "{'Type': 'Container', 'Background-Opacity': 0.5, 'Color-Opacity': 1}", 0, 0 },
+        { "{'Type': 'Container', 'Color': '#00000000', 'Background-Opacity': 0.5}", 0x80000000, 0 },
+        { "{'Type': 'Container', 'Outline-Color': '#00000000', 'Color-Opacity': 0.25}", 0, 0x40000000 },
+        { "{'Type': 'Container', 'Style': 'ClearCard', 'Background-Opacity': 1, 'Color-Opacity': 1}", 0xFF000000, 0xFF000000 },
+        { "{'Type': 'Container', 'Color': '#80FFFFFF'}", 0xFFFFFFFF, 0 },
+    };
+
+    for (const auto& c : containers)
+    {
+        SCOPED_TRACE (c.json);
+        build (c.json);
+        auto* container = dynamic_cast<ContainerComponent*> (view->components.back().get());
+        ASSERT_NE (container, nullptr);
+        EXPECT_EQ (container->fillColour.getARGB(), c.fill);
+        EXPECT_EQ (container->outlineColour.getARGB(), c.outline);
+    }
+
+    struct SpinnerCase { const char* json; juce::uint32 colour; };
+    const SpinnerCase spinners[] = {
+        { "{'Type': 'LoadingSpinner', 'Color-Opacity': 0.5}", 0 },
+        { "{'Type': 'LoadingSpinner', 'Color': '#00000000', 'Color-Opacity': 0.5}", 0x80000000 },
+        { "{'Type': 'LoadingSpinner', 'Style': 'ClearCard'}", 0xFF000000 },
+    };
+
+    for (const auto& c : spinners)
+    {
+        SCOPED_TRACE (c.json);
+        auto* spinner = dynamic_cast<LoadingSpinner*> (build (c.json));
+        ASSERT_NE (spinner, nullptr);
+        EXPECT_EQ (spinner->colour.getARGB(), c.colour);
+    }
+}
+
 TEST_F (ContainerTest, ASpinnerDrawsTheWaitAnimationInItsColourOnly)
 {
     auto* spinner = dynamic_cast<LoadingSpinner*> (build ("{'Type': 'LoadingSpinner', 'Color': '#FF0000', 'Width': 60, 'Height': 60}"));

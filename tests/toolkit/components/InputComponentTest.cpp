@@ -420,6 +420,9 @@ TEST_F (InputViewTest, MalformedEntriesBuildWhatTheyCan)
     EXPECT_FLOAT_EQ (huge.onChangeDelay, 1.0e6f);
     EXPECT_EQ (huge.borderRadius, 0);
 
+    // A negative "Global" radius would bulge the corners outward.
+    EXPECT_EQ (input (malformed, "Tiny").borderRadius, 0);
+
     auto& words = input (malformed, "Words");
     EXPECT_FALSE (words.isReadOnly());
     EXPECT_EQ (words.getText(), "typed");

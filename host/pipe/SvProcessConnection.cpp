@@ -69,11 +69,8 @@ bool SvProcessConnection::createHostPipe()
     acceptingDeliveries = std::make_shared<std::atomic<bool>> (false);
     juce::MessageManager::callAsync ([marker = acceptingDeliveries] { *marker = true; });
 
-    if (! createPipe (pipeName, -1, false))
-        return false;
-
-    // A pipe left by another account could be read or written by it.
-    if (! platform::PipeFrameWriter::restrictToOwner (pipeName))
+    // A pipe that other accounts can open could be read or written by them.
+    if (! platform::PipeFrameWriter::createForOwnerOnly (pipeName, [this] { return createPipe (pipeName, -1, false); }))
     {
         disconnect (-1, Notify::no);
         return false;

@@ -117,7 +117,7 @@ void SvProcessConnection::send (const juce::String& text)
             break;
 
         case platform::PipeFrameWriter::Result::deferred:
-            std::fprintf (stderr, "Sonvella: the plug-in took only part of \"%s\" in %d ms; the rest follows with the next message\n",
+            std::fprintf (stderr, "Sonvella: \"%s\" did not go out whole in %d ms; its rest goes ahead of the next message\n",
                           wordOf (text).toRawUTF8(), sendTimeoutMs);
             break;
     }

@@ -17,6 +17,15 @@ juce::String pathOf (const juce::String& pipeName)
 }
 } // namespace
 
+// Linux writes into the FIFO itself: nothing runs beside the caller.
+struct PipeFrameWriter::Sender
+{
+};
+
+PipeFrameWriter::PipeFrameWriter (juce::InterprocessConnection& connection) : connection (connection)
+{
+}
+
 PipeFrameWriter::~PipeFrameWriter()
 {
     close();
@@ -31,8 +40,12 @@ void PipeFrameWriter::close()
     unsent.reset();
 }
 
-bool PipeFrameWriter::restrictToOwner (const juce::String& pipeName)
+bool PipeFrameWriter::createForOwnerOnly (const juce::String& pipeName, const std::function<bool()>& create)
 {
+    if (! create())
+        return false;
+
+    // chmod fails on FIFOs that another account made first.
     bool limited = true;
 
     for (auto* suffix : { "_in", "_out" })

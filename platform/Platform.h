@@ -50,8 +50,10 @@ bool pluginBuildIsBundleFolder();
 const char* codeSignatureSuffix();
 
 /** True when the file at path is code signed by the publisher this build
-    trusts. Windows asks the system's trust verification and ignores
-    signaturePath; Linux checks the detached Ed25519 signature at
+    trusts. Windows asks the system's trust verification (the file's own
+    signature and its certificate chain) and then takes only a signing
+    certificate whose SHA-256 thumbprint is compiled into the build; it
+    ignores signaturePath. Linux checks the detached Ed25519 signature at
     signaturePath against the public key compiled into the build. */
 bool isTrustedCode (const std::string& path, const std::string& signaturePath);
 

@@ -13,10 +13,11 @@ packages=(
   libssl-dev openssl
   ardour liblo-tools  # a real DAW for the relay's system test, and oscsend to drive it
   # The Windows stage: MinGW-w64 (posix threads) and its zlib, GoogleTest's
-  # sources, apt's source fetching (dpkg-dev) for libpng and libjpeg, Wine.
+  # sources, apt's source fetching (dpkg-dev) for libpng and libjpeg, Wine,
+  # and osslsigncode for the Authenticode test's signed files.
   g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
   googletest dpkg-dev
-  wine wine64
+  wine wine64 osslsigncode
 )
 
 missing=()

@@ -69,11 +69,8 @@ bool SvProcessConnection::createHostPipe()
     acceptingDeliveries = std::make_shared<std::atomic<bool>> (false);
     juce::MessageManager::callAsync ([marker = acceptingDeliveries] { *marker = true; });
 
-    if (! createPipe (pipeName, -1, false))
-        return false;
-
-    // A pipe left by another account could be read or written by it.
-    if (! platform::PipeFrameWriter::restrictToOwner (pipeName))
+    // A pipe that other accounts can open could be read or written by them.
+    if (! platform::PipeFrameWriter::createForOwnerOnly (pipeName, [this] { return createPipe (pipeName, -1, false); }))
     {
         disconnect (-1, Notify::no);
         return false;
@@ -120,7 +117,7 @@ void SvProcessConnection::send (const juce::String& text)
             break;
 
         case platform::PipeFrameWriter::Result::deferred:
-            std::fprintf (stderr, "Sonvella: the plug-in took only part of \"%s\" in %d ms; the rest follows with the next message\n",
+            std::fprintf (stderr, "Sonvella: \"%s\" did not go out whole in %d ms; its rest goes ahead of the next message\n",
                           wordOf (text).toRawUTF8(), sendTimeoutMs);
             break;
     }

@@ -49,8 +49,22 @@ juce::String judge (const juce::MemoryBlock& payload)
     return "got " + index + (whole ? " whole" : " cut");
 }
 
-// Opens the host's pipe as the plug-in does, says "ready", optionally waits
-// for a file before reading, then answers each frame with its verdict.
+bool waitForFile (const juce::File& goOn)
+{
+    for (int i = 0; i < 6000; ++i)
+    {
+        if (goOn.exists())
+            return true;
+        juce::Thread::sleep (20);
+    }
+    return false;
+}
+
+// Opens the host's pipe as the plug-in does, says "ready", then answers each
+// frame with its verdict. Behaviours: "read" reads on; "leave" goes at once;
+// "stall" waits for the file goOn before reading anything; "stall-mid" reads
+// the first frame's header and part of its payload, says "stalled", waits
+// for goOn and reads on; "leave-mid" does the same but goes instead.
 int pipePeer (const juce::String& pipeName, const juce::String& behaviour, const juce::File& goOn)
 {
     juce::NamedPipe pipe;
@@ -62,8 +76,9 @@ int pipePeer (const juce::String& pipeName, const juce::String& behaviour, const
         return 0;
 
     if (behaviour == "stall")
-        for (int i = 0; i < 6000 && ! goOn.exists(); ++i)
-            juce::Thread::sleep (20);
+        waitForFile (goOn);
+
+    bool stallInFrame = behaviour == "stall-mid" || behaviour == "leave-mid";
 
     for (;;)
     {
@@ -76,8 +91,25 @@ int pipePeer (const juce::String& pipeName, const juce::String& behaviour, const
             return writeFrame (pipe, "bad magic") ? 4 : 5;
 
         juce::MemoryBlock payload (juce::ByteOrder::swapIfBigEndian (header[1]));
+        auto* bytes = static_cast<char*> (payload.getData());
+        const auto size = (int) payload.getSize();
+        int done = 0;
 
-        if (! readExactly (pipe, payload.getData(), (int) payload.getSize()))
+        if (stallInFrame)
+        {
+            stallInFrame = false;
+            done = juce::jmin (size, 1000);
+
+            if (! readExactly (pipe, bytes, done) || ! writeFrame (pipe, "stalled"))
+                return 3;
+
+            waitForFile (goOn);
+
+            if (behaviour == "leave-mid")
+                return 0;
+        }
+
+        if (! readExactly (pipe, bytes + done, size - done))
             return 3;
 
         if (payload.toString() == "quit")

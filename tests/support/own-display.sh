@@ -55,13 +55,13 @@ stop_display() {
     rm -rf "$folder"
 }
 trap stop_display EXIT
-trap 'exit 143' TERM INT
+trap 'exit 143' TERM INT  # until the test runs
 
 # Xvfb picks a free display number and writes it to descriptor 3 once it
-# accepts clients. It dies with this script however the script ends. Nothing
-# here draws with OpenGL, and without GLX it starts in half the time.
+# accepts clients. It dies with this script however the script ends. (Keep
+# GLX: Wine's Direct3D needs it to draw a window at all.)
 setpriv --pdeathsig KILL -- Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-    -extension GLX 3>"$folder/number" 2>"$folder/xvfb.log" &
+    3>"$folder/number" 2>"$folder/xvfb.log" &
 xvfb=$!
 for _ in $(seq 1000); do
     grep -q '[0-9]' "$folder/number" 2>/dev/null && break
@@ -96,8 +96,17 @@ tag="$*#$$"
 filter=$(printf '%s\n' "$@" | sed -n 's/^--gtest_filter=//p' | head -n 1)
 [ -n "$filter" ] && tag="$filter#$$"
 
-DISPLAY=$display SV_TEST_TAG=$tag "$@"
+# In the background, so that a TERM to this script reaches the test at once
+# (a trap waits for a foreground command to end).
+DISPLAY=$display SV_TEST_TAG=$tag "$@" &
+test=$!
+trap 'kill -TERM "$test" 2>/dev/null' TERM INT
+wait "$test"
 status=$?
+while kill -0 "$test" 2>/dev/null; do
+    wait "$test"
+    status=$?
+done
 
 end_leftovers "SV_TEST_TAG=$tag" 10 || { [ "$status" -eq 0 ] && status=1; }
 exit "$status"

@@ -173,7 +173,8 @@ TEST_F (SonvellaDawProgramTest, StartsHiddenPreparesSettingsAndQuitsOnSystemRequ
 TEST_F (SonvellaDawProgramTest, ADeveloperConfigurationInTheCheckoutChangesItsViews)
 {
     const juce::File built (SV_SONVELLADAW_PATH);
-    ASSERT_EQ (test::CheckoutCopy::configFileOf (built).getParentDirectory(), test::CheckoutCopy::checkoutConfigFolder())
+    ASSERT_EQ (test::CheckoutCopy::configFileOf (built).getParentDirectory().getFullPathName(),
+               test::CheckoutCopy::checkoutConfigFolder().getFullPathName())
         << built.getFullPathName() << ": the build folder must be build/NAME in the checkout";
 
     test::CheckoutCopy checkout;

@@ -154,7 +154,8 @@ TEST (RelayProgramTest, ADeveloperConfigurationInTheCheckoutChangesTheView)
 {
     const juce::File built (SV_RELAY_VST3_PATH);
     const auto module = built.getChildFile ("Contents/x86_64-linux/Sonvella.so");
-    ASSERT_EQ (CheckoutCopy::configFileOf (module).getParentDirectory(), CheckoutCopy::checkoutConfigFolder())
+    ASSERT_EQ (CheckoutCopy::configFileOf (module).getParentDirectory().getFullPathName(),
+               CheckoutCopy::checkoutConfigFolder().getFullPathName())
         << module.getFullPathName() << ": the build folder must be build/NAME in the checkout";
 
     CheckoutCopy checkout;

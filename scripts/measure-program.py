@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Program-level figures of the built host beside a minimal JUCE program.
+"""Program-level figures of the built host beside two anchors: a minimal JUCE
+program that shows no plug-in, and a plain JUCE host of the same stand-in
+plug-in (its editor in a window of the host's size, on the same device).
 
 Run by scripts/measure-program.sh under a virtual display, with a JACK dummy
 server and the local object store already running (their addresses in the
-environment). Launches the host and the minimal program alternately, several
-rounds, and prints the figures with median, minimum and maximum, then the
-table rows ("SVROW|...") that scripts/run-benchmarks.sh collects.
+environment). Launches the host and the anchors in turn, several rounds, and
+prints the figures with median, minimum and maximum, then the table rows
+("SVROW|...") that scripts/run-benchmarks.sh collects. Ratios are taken
+between medians of the same interleaved rounds, so a busy machine shifts both
+sides alike.
 
 Environment:
   SV_MEASURE_ROUNDS         rounds of host/anchor launches (default 5)
@@ -211,9 +215,10 @@ def spread(values, unit, digits):
 
 def main():
     build = os.path.abspath(sys.argv[1])
-    host = os.path.join(build, "host", "SonvellaDaw")
+    host = os.path.abspath(sys.argv[2])
     anchor = os.path.join(build, "benchmarks", "program", "sv_minimal_juce_program")
-    for program in (host, anchor):
+    plain = os.path.join(build, "benchmarks", "program", "sv_plain_plugin_host")
+    for program in (host, anchor, plain):
         if not os.access(program, os.X_OK):
             sys.exit(f"Not built: {program}")
 
@@ -227,19 +232,24 @@ def main():
         time.sleep(SETTLE_SECONDS)
         size = host_window_size(setup.environment) or ("383", "634")
         first.close()
-        print(f"Host window: {size[0]}x{size[1]}; the minimal program shows one of that size.", flush=True)
+        print(f"Host window: {size[0]}x{size[1]}; the anchors show one of that size.", flush=True)
+        # The plain host loads the copy that the host installed.
+        bundle = os.path.join(setup.home, ".config", "Sonvella", "SonvellaLib.vst3")
 
-        figures = {who: {"launch": [], "cpu": [], "memory": [], "wakeups": []} for who in ("host", "anchor")}
+        everyone = ("host", "anchor", "plain")
+        figures = {who: {"launch": [], "cpu": [], "memory": [], "wakeups": []} for who in everyone}
 
         for round_number in range(ROUNDS):
-            # Alternate who goes first, so that a drift in the machine's load
+            # Rotate who goes first, so that a drift in the machine's load
             # does not fall on one side only.
-            order = ["host", "anchor"] if round_number % 2 == 0 else ["anchor", "host"]
+            order = everyone[round_number % 3:] + everyone[:round_number % 3]
             for who in order:
                 if who == "host":
                     launch = launch_host(setup)
-                else:
+                elif who == "anchor":
                     launch = Launch([anchor, *size], setup.environment, None)
+                else:
+                    launch = Launch([plain, bundle, *size], setup.environment, None)
                 try:
                     cpu, memory, rate = idle_figures(launch)
                 finally:
@@ -271,10 +281,11 @@ def main():
         print(f"Soak: resident {early:.1f} MiB after 10 s, {late:.1f} MiB at the end "
               f"(samples: {', '.join(f'{s:.1f}' for s in samples)}); the plug-in was loaded {loads} times", flush=True)
 
-    host_figures, anchor_figures = figures["host"], figures["anchor"]
+    host_figures, anchor_figures, plain_figures = figures["host"], figures["anchor"], figures["plain"]
 
-    def ratio(key):
-        return statistics.median(host_figures[key]) / max(1e-9, statistics.median(anchor_figures[key]))
+    def ratio(key, against=None):
+        other = anchor_figures if against is None else against
+        return statistics.median(host_figures[key]) / max(1e-9, statistics.median(other[key]))
 
     print()
     print(f"Program-level figures, {ROUNDS} rounds, median (min, max):")
@@ -284,6 +295,9 @@ def main():
     print(f"  wake-ups, minimal:  {spread(anchor_figures['wakeups'], '/s', 0)}")
     print(f"  memory, host:       {spread(host_figures['memory'], 'MiB', 1)}")
     print(f"  memory, minimal:    {spread(anchor_figures['memory'], 'MiB', 1)}")
+    print(f"  idle CPU, plain host: {spread(plain_figures['cpu'], '%', 3)}")
+    print(f"  wake-ups, plain host: {spread(plain_figures['wakeups'], '/s', 0)}")
+    print(f"  memory, plain host:   {spread(plain_figures['memory'], 'MiB', 1)}")
     print(f"  launch to plug-in loaded:   {spread(host_figures['launch'], 'ms', 0)}")
     print(f"  launch to window shown:     {spread(anchor_figures['launch'], 'ms', 0)}")
     print(f"  soak growth: {late - early:+.1f} MiB over {SOAK_SECONDS:.0f} s")
@@ -293,6 +307,12 @@ def main():
          spread(anchor_figures["cpu"], "% CPU", 3), f"{ratio('cpu'):.2f}x", "<= 1.5x"),
         ("Host idle memory", spread(host_figures["memory"], "MiB", 1), "minimal JUCE program",
          spread(anchor_figures["memory"], "MiB", 1), f"{ratio('memory'):.2f}x", "reported"),
+        ("Host idle CPU (editor shown)", spread(host_figures["cpu"], "% CPU", 3), "plain JUCE host of the plug-in",
+         spread(plain_figures["cpu"], "% CPU", 3), f"{ratio('cpu', plain_figures):.2f}x", "<= 1.2x"),
+        ("Host wake-ups (editor shown)", spread(host_figures["wakeups"], "/s", 0), "plain JUCE host of the plug-in",
+         spread(plain_figures["wakeups"], "/s", 0), f"{ratio('wakeups', plain_figures):.2f}x", "<= 1.2x"),
+        ("Host idle memory", spread(host_figures["memory"], "MiB", 1), "plain JUCE host of the plug-in",
+         spread(plain_figures["memory"], "MiB", 1), f"{ratio('memory', plain_figures):.2f}x", "reported"),
         ("Launch to plug-in loaded", spread(host_figures["launch"], "ms", 0), "minimal JUCE program, launch to window shown",
          spread(anchor_figures["launch"], "ms", 0), f"{ratio('launch'):.2f}x", "reported"),
         (f"Memory growth over {SOAK_SECONDS / 60:g} min of commands", f"{late - early:+.1f} MiB ({early:.1f} -> {late:.1f} MiB)",

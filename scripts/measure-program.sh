@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Measures the built host as a user runs it, beside a minimal JUCE program of
-# our own: idle CPU and memory with the plug-in's editor shown, the time from
+# Measures the built host as a user runs it, beside two programs of our own (a
+# minimal JUCE program, and a plain JUCE host of the same stand-in plug-in):
+# idle CPU, wake-ups and memory with the plug-in's editor shown, the time from
 # launch to the plug-in loaded, and memory over a soak of plug-in commands.
 #   scripts/measure-program.sh BUILD_DIR
 # BUILD_DIR holds an optimised build of the whole project (SonvellaDaw, the
-# stand-in plug-in published into BUILD_DIR/objectstore, and
-# sv_minimal_juce_program). Prints "SVROW|..." table rows on standard output.
+# stand-in plug-in published into BUILD_DIR/objectstore, sv_minimal_juce_program
+# and sv_plain_plugin_host). Prints "SVROW|..." table rows on standard output.
 # SV_SOAK_SECONDS shortens the soak (default 600), SV_MEASURE_ROUNDS sets the
 # rounds (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=$(realpath "${1:?usage: $0 BUILD_DIR}")
-for needed in "$build/host/SonvellaDaw" "$build/benchmarks/program/sv_minimal_juce_program" "$build/objectstore"; do
+config=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+host="$build/host/SonvellaDaw_artefacts/$config/SonvellaDaw"
+for needed in "$host" "$build/benchmarks/program/sv_minimal_juce_program" \
+              "$build/benchmarks/program/sv_plain_plugin_host" "$build/objectstore"; do
     [ -e "$needed" ] || { echo "Not built: $needed" >&2; exit 1; }
 done
 
@@ -43,4 +47,4 @@ export SONVELLA_OBJECT_STORE="http://localhost:$(cat "$work/port")"
 bash scripts/jack-dummy.sh start "$jack_server"
 export JACK_DEFAULT_SERVER="$jack_server" JACK_NO_START_SERVER=1
 
-xvfb-run -a -s "-screen 0 1280x1024x24" python3 scripts/measure-program.py "$build"
+xvfb-run -a -s "-screen 0 1280x1024x24" python3 scripts/measure-program.py "$build" "$host"

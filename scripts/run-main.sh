@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=build/main
+program="$build/host/SonvellaDaw_artefacts/RelWithDebInfo/SonvellaDaw"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSV_BUILD_TESTS=OFF -DSV_BUILD_BENCHMARKS=OFF
 cmake --build "$build" -j "$(nproc)" --target SonvellaDaw objectstore_published
 
@@ -42,7 +43,7 @@ fi
 
 if [ -z "${DISPLAY:-}" ]; then
     echo "No display: running on a virtual X display."
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$build/host/SonvellaDaw" "$@"
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@"
 else
-    "$build/host/SonvellaDaw" "$@"
+    "$program" "$@"
 fi

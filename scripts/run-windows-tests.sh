@@ -55,7 +55,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" -j "$jobs"
 
 # A host finds a VST3 module by its exported factory.
-relay_module="$build/relay/Sonvella_artefacts/Release/VST3/Sonvella.vst3/Contents/x86_64-win/Sonvella.vst3"
+relay_module="$build/Sonvella.vst3/Contents/x86_64-win/Sonvella.vst3"
 exports=$(x86_64-w64-mingw32-objdump -p "$relay_module")
 if ! grep -qw GetPluginFactory <<< "$exports"; then
   echo "The Windows relay does not export GetPluginFactory" >&2

@@ -33,12 +33,6 @@ juce::String remoteStandaloneVersion;
 namespace
 {
 bool servicesCreated = false;
-
-juce::File developerConfigFile()
-{
-    return juce::File::getSpecialLocation (juce::File::currentApplicationFile)
-        .getChildFile ("../../../../../../Source/Resources/Config/config.txt");
-}
 } // namespace
 
 bool servicesExist() noexcept
@@ -46,7 +40,7 @@ bool servicesExist() noexcept
     return servicesCreated;
 }
 
-void initialiseServices()
+void initialiseServices (const juce::File& programFile)
 {
     if (servicesCreated)
         return;
@@ -69,7 +63,7 @@ void initialiseServices()
         connection.createHostPipe();
 
     auto& config = ConfigStore::instance();
-    readConfigFile (config, developerConfigFile().getFullPathName());
+    readConfigFile (config, developerConfigFile (programFile).getFullPathName());
     initialiseSettings ("SonvellaDaw");
     registerHostActions();
 }

@@ -14,8 +14,9 @@ extern juce::String remoteStandaloneVersion;
 
 /** Creates the host's process-wide services once, in their fixed order:
     pipe connection, audio manager, toolkit services, the pipe itself, the
-    developer configuration, the settings store and the named actions. */
-void initialiseServices();
+    developer configuration, the settings store and the named actions. The
+    developer configuration is looked for relative to programFile. */
+void initialiseServices (const juce::File& programFile = juce::File::getSpecialLocation (juce::File::currentApplicationFile));
 
 /** Hands the main content component to the toolkit, loads resources, builds
     all views and starts the download of the startup configuration. */

@@ -49,8 +49,7 @@ void initialiseRelayInterface (juce::Component& statusEditor)
 
     // The developer configuration sits beside the sources, relative to the
     // plug-in's own module file.
-    readConfigFile (config, juce::File::getSpecialLocation (juce::File::currentApplicationFile)
-                                .getChildFile ("../../../../../../Source/Resources/Config/config.txt")
+    readConfigFile (config, developerConfigFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile))
                                 .getFullPathName());
     initialiseSettings ("SonvellaRelay");
 

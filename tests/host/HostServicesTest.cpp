@@ -113,10 +113,26 @@ TEST_F (HostServicesTest, WritesTheTestKeyAndReadsTheDeveloperConfiguration)
 {
     settingsFolder().getChildFile ("SonvellaDaw_temp.settings").create();
 
-    initialiseServices();
+    // The built program's place in a copy of the checkout: its developer
+    // configuration is that copy's Source/Resources/Config/config.txt.
+    const auto checkout = test::makeTempFolder ("checkout");
+    const auto program = checkout.getChildFile (juce::File (SV_SONVELLADAW_PATH).getRelativePathFrom (juce::File (SV_CHECKOUT_DIR)));
+    checkout.getChildFile ("Source/Resources/Config").createDirectory();
+    checkout.getChildFile ("Source/Resources/Config/config.txt")
+        .replaceWithText ("# where the views come from\nLOCATION_OF_RESOURCE_FOLDER=/src/Resources/Host\nENABLE_AUTO_UPDATE=0\n");
+
+    initialiseServices (program);
 
     EXPECT_FALSE (settingsFolder().getChildFile ("SonvellaDaw_temp.settings").exists());
     EXPECT_EQ (settingsStore().getUserSettings()->getValue ("test"), "TEST");
+    EXPECT_EQ (ConfigStore::instance().get ("LOCATION_OF_RESOURCE_FOLDER"), "/src/Resources/Host") << program.getFullPathName();
+    EXPECT_EQ (ConfigStore::instance().get ("ENABLE_AUTO_UPDATE"), "0");
+
+    // Without the file the store stays empty and the embedded set is used.
+    releaseServices();
+    checkout.getChildFile ("Source/Resources/Config/config.txt").deleteFile();
+    initialiseServices (program);
+    EXPECT_EQ (ConfigStore::instance().get ("LOCATION_OF_RESOURCE_FOLDER"), "");
 }
 
 TEST_F (HostServicesTest, ReleaseSaysDisconnectAndRenewsThePipeForThePeer)

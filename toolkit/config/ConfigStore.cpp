@@ -60,4 +60,9 @@ void readConfigFile (ConfigStore& store, const juce::String& path)
             store.set (key, value);
     }
 }
+
+juce::File developerConfigFile (const juce::File& deliverableFile)
+{
+    return deliverableFile.getChildFile ("../../../../../../Source/Resources/Config/config.txt");
+}
 } // namespace sv

@@ -30,4 +30,9 @@ private:
     later line wins. A missing, unreadable or folder path adds nothing, and so
     does a file too large to be a configuration file. */
 void readConfigFile (ConfigStore& store, const juce::String& path);
+
+/** The developer's "config.txt" of a deliverable, found relative to its own
+    file (the program, or the plug-in's module file): six folders up from the
+    file, then Source/Resources/Config. */
+juce::File developerConfigFile (const juce::File& deliverableFile);
 } // namespace sv

@@ -1,6 +1,7 @@
 // The built program, run as a real process under the test's X display.
 #include "platform/Platform.h"
 #include "tests/host/system/HostHome.h"
+#include "tests/support/CheckoutCopy.h"
 #include "tests/support/LocalObjectStore.h"
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/TestEnvironment.h"
@@ -65,6 +66,34 @@ int countViewableWindows (pid_t processId)
 
     XCloseDisplay (display);
     return viewable;
+}
+
+/** The size of the process's one mapped top-level window; empty while it
+    has none or more than one. */
+juce::Rectangle<int> sizeOfOnlyWindow (pid_t processId)
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+
+    Window root = DefaultRootWindow (display), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    juce::Array<juce::Rectangle<int>> found;
+
+    if (XQueryTree (display, root, &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+                && processOfWindow (display, children[i]) == (long) processId)
+                found.add ({ attributes.width, attributes.height });
+        }
+        XFree (children);
+    }
+
+    XCloseDisplay (display);
+    return found.size() == 1 ? found.getFirst() : juce::Rectangle<int>();
 }
 
 int countOf (const juce::StringArray& lines, const juce::String& line)
@@ -135,6 +164,50 @@ TEST_F (SonvellaDawProgramTest, StartsHiddenPreparesSettingsAndQuitsOnSystemRequ
     host.signal (SIGTERM);
     EXPECT_EQ (host.waitForExit (60000), 0) << host.output();
     EXPECT_FALSE (host.output().contains ("Leaked objects")) << host.output();
+}
+
+// A developer's config.txt in the checkout names a folder of resources: the
+// program builds its views from there instead of its embedded set. The
+// program runs from a copy of the checkout, as other tests run the real one
+// at the same time.
+TEST_F (SonvellaDawProgramTest, ADeveloperConfigurationInTheCheckoutChangesItsViews)
+{
+    const juce::File built (SV_SONVELLADAW_PATH);
+    ASSERT_EQ (test::CheckoutCopy::configFileOf (built).getParentDirectory().getFullPathName(),
+               test::CheckoutCopy::checkoutConfigFolder().getFullPathName())
+        << built.getFullPathName() << ": the build folder must be build/NAME in the checkout";
+
+    test::CheckoutCopy checkout;
+    const auto program = checkout.place (built);
+    ASSERT_TRUE (program.existsAsFile());
+    const auto resources = checkout.copyResources ("Host");
+    ASSERT_TRUE (test::resizeViewDescription (resources.getChildFile ("AudioSettingsView.json"), 640, 360));
+
+    // The window that the plug-in opens, from one run of the program.
+    const auto audioSettingsWindow = [&]
+    {
+        test::ProgramRunner host;
+        EXPECT_TRUE (host.start (program.getFullPathName(), {}, environment));
+        test::TestPipePeer peer;
+        EXPECT_TRUE (peer.open (pipePath)) << host.output();
+        EXPECT_TRUE (peer.sendText ("open_audio_settings"));
+
+        juce::Rectangle<int> size;
+        EXPECT_TRUE (test::runUntil ([&] { return ! (size = sizeOfOnlyWindow (host.processId())).isEmpty(); }, 30000))
+            << host.output();
+
+        host.signal (SIGTERM);
+        EXPECT_EQ (host.waitForExit (60000), 0) << host.output();
+        return size;
+    };
+
+    const auto embedded = audioSettingsWindow();
+    checkout.useResourceFolder (resources);
+    const auto edited = audioSettingsWindow();
+
+    EXPECT_FALSE (embedded.isEmpty());
+    EXPECT_EQ (edited.getWidth() - embedded.getWidth(), 640 - 580) << embedded.toString() << " " << edited.toString();
+    EXPECT_EQ (edited.getHeight() - embedded.getHeight(), 360 - 320) << embedded.toString() << " " << edited.toString();
 }
 
 TEST_F (SonvellaDawProgramTest, ASecondLaunchHandsItsDeepLinkToTheFirst)

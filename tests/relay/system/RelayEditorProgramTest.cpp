@@ -1,6 +1,7 @@
 // The built relay's identity, tail and editor as a VST3 host sees them, and
 // its life in one process over many loads, in the stand-in DAW.
 #include "tests/relay/system/RelaySession.h"
+#include "tests/support/CheckoutCopy.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,44 @@ TEST (RelayProgramTest, TheEditorShowsTheConnection)
 
     // The label drew another text (the texts themselves are checked in-process).
     EXPECT_NE (connected.labelPixels, disconnected.labelPixels);
+
+    session.toDaw ("quit");
+    EXPECT_EQ (session.daw.waitForExit (60000), 0);
+}
+
+// A developer's config.txt in the checkout names a folder of resources: the
+// relay builds its "Main" view from there (here one of another size) when it
+// next builds its user interface. The relay runs from a copy of the checkout,
+// as other tests load the real one at the same time.
+TEST (RelayProgramTest, ADeveloperConfigurationInTheCheckoutChangesTheView)
+{
+    const juce::File built (SV_RELAY_VST3_PATH);
+    const auto module = built.getChildFile ("Contents/x86_64-linux/Sonvella.so");
+    ASSERT_EQ (CheckoutCopy::configFileOf (module).getParentDirectory().getFullPathName(),
+               CheckoutCopy::checkoutConfigFolder().getFullPathName())
+        << module.getFullPathName() << ": the build folder must be build/NAME in the checkout";
+
+    CheckoutCopy checkout;
+    const auto bundle = checkout.place (built);
+    ASSERT_TRUE (bundle.getChildFile ("Contents/x86_64-linux/Sonvella.so").existsAsFile());
+    const auto resources = checkout.copyResources ("Relay");
+    ASSERT_TRUE (resizeViewDescription (resources.getChildFile ("MainView.json"), 415, 330));
+
+    RelaySession session;
+    session.relayBundle = bundle.getFullPathName();
+    ASSERT_TRUE (session.startDaw());
+    session.toDaw ("editor-open 0");
+    EXPECT_TRUE (session.dawSaid ("editor_open 0 375x300")) << "without the file, the embedded view";
+
+    // The only relay goes, taking the user interface with it; the next one
+    // builds it again and reads the file that is there now.
+    checkout.useResourceFolder (resources);
+    session.toDaw ("destroy 0");
+    ASSERT_TRUE (session.dawSaid ("destroyed 0"));
+    session.toDaw ("load " + bundle.getFullPathName());
+    ASSERT_TRUE (session.dawSaid ("loaded 1 Sonvella"));
+    session.toDaw ("editor-open 1");
+    EXPECT_TRUE (session.dawSaid ("editor_open 1 415x330"));
 
     session.toDaw ("quit");
     EXPECT_EQ (session.daw.waitForExit (60000), 0);

@@ -12,7 +12,6 @@ namespace sv::test
 namespace
 {
 constexpr int startTimeoutMs = 60000;
-const juce::String relayBundle { SV_RELAY_VST3_PATH };
 const juce::String clientBundle { SV_STANDIN_VST3_PATH };
 } // namespace
 

@@ -80,6 +80,10 @@ public:
         recording their paths. Set before startDaw. */
     bool recordOpens = true;
 
+    /** The relay bundle that startDaw loads: the built one unless changed
+        before startDaw. */
+    juce::String relayBundle { SV_RELAY_VST3_PATH };
+
     juce::File root;
     juce::File registry;
     juce::String pipePath;

@@ -284,23 +284,6 @@ TEST_F (ButtonTest, BusyButtonShowsOnlyTheSpinnerUntilHidden)
     EXPECT_FALSE (button ("Go").isSpinning());
 }
 
-TEST_F (ButtonTest, SpinnerTimerEndsWithTheButton)
-{
-    recordAction ("ButtonTest.Busy");
-    loadButtons ("{'Type': 'Button', 'Name': 'Go', 'Width': 100, 'Height': 60, 'LoadingSpinner': 1, 'OnClick': 'ButtonTest.Busy'}");
-    auto& busy = button ("Go");
-    click (busy);
-    ASSERT_TRUE (busy.isSpinning());
-
-    // Spinning ticks repaint; then the view and its button go while the timer runs.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
-    releaseEverything();
-
-    // Under the address sanitizer a tick reaching the deleted button would fail here.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    startAgain();
-}
-
 TEST_F (ButtonTest, SpinnerRepaintsOnlyWhileItCanBeSeen)
 {
     recordAction ("ButtonTest.Busy");

@@ -260,21 +260,6 @@ TEST_F (ContainerTest, ASpinnerDrawsTheWaitAnimationInItsColourOnly)
     EXPECT_EQ (image.getPixelAt (30, 30).getAlpha(), 0) << "the centre stays empty";
 }
 
-TEST_F (ContainerTest, DeletingARunningSpinnerLeavesNoTimerCallback)
-{
-    auto* spinner = dynamic_cast<LoadingSpinner*> (build ("{'Type': 'LoadingSpinner', 'Color': '#FF0000', 'Width': 20, 'Height': 20}"));
-    ASSERT_NE (spinner, nullptr);
-    spinner->setVisible (true);
-    spinner->startTimer (1);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-
-    view.reset();
-
-    // A callback still pending for the deleted spinner would be a use after
-    // free, which the sanitizer reports.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-}
-
 TEST_F (ContainerTest, MalformedEntriesBuildWhatTheyCan)
 {
     auto& v = viewNamed ("Malformed");

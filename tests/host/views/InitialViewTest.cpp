@@ -279,20 +279,6 @@ TEST_F (InitialViewTest, ADownloadStartedBeforeTheFirstShowingKeepsItsBar)
     EXPECT_TRUE (view->progressBar.isVisible());
 }
 
-TEST_F (InitialViewTest, TheBarShowsTheDownloadProgress)
-{
-    auto& downloads = ProcessWide<DownloadManager>::create (DownloadManager::Endpoint {}, [] { return juce::String(); });
-    loadHostViews();
-    auto* view = showInitial();
-    ASSERT_NE (view, nullptr);
-
-    view->actionListenerCallback ("download_start");
-    EXPECT_EQ (barPixel (view->progressBar), barBackground);
-
-    downloads.progressValue = 1.0;
-    EXPECT_TRUE (test::runUntil ([&] { return barPixel (view->progressBar) == barForeground; }));
-}
-
 TEST_F (InitialViewTest, TheBarFollowsProgressThatADownloadThreadReports)
 {
     auto& downloads = ProcessWide<DownloadManager>::create (DownloadManager::Endpoint {}, [] { return juce::String(); });
@@ -300,6 +286,7 @@ TEST_F (InitialViewTest, TheBarFollowsProgressThatADownloadThreadReports)
     auto* view = showInitial();
     ASSERT_NE (view, nullptr);
     view->actionListenerCallback ("download_start");
+    EXPECT_EQ (barPixel (view->progressBar), barBackground);
 
     // Reports keep arriving while the bar's timer runs, as from a transfer;
     // the last ones say the transfer is complete.

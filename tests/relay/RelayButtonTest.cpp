@@ -1,5 +1,5 @@
 // The relay's own hover step of toolkit buttons, on rendered pixels.
-#include "toolkit/components/ShapeButtonExt.h"
+#include "toolkit/widgets/ShapeButtonExt.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,6 @@
 #include "host/views/InitialView.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/components/ComponentBuilder.h"
-#include "toolkit/components/TextEditorExt.h"
 #include "toolkit/config/ConfigStore.h"
 #include "toolkit/core/EventBus.h"
 #include "toolkit/core/ProcessWide.h"
@@ -15,6 +14,7 @@
 #include "toolkit/resources/EmbeddedResources.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "toolkit/views/ViewManager.h"
+#include "toolkit/widgets/TextEditorExt.h"
 
 #include <HostResources.h>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/toolkit/support/ToolkitFixture.h"
-#include "toolkit/components/ComboBoxExt.h"
-#include "toolkit/components/ComboComponent.h"
-#include "toolkit/components/LabelExt.h"
 #include "toolkit/config/ConfigStore.h"
 #include "toolkit/core/ActionRegistry.h"
 #include "toolkit/core/ProcessWide.h"
+#include "toolkit/widgets/ComboBoxExt.h"
+#include "toolkit/widgets/ComboComponent.h"
+#include "toolkit/widgets/LabelExt.h"
 
 #include <memory>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/toolkit/support/ToolkitFixture.h"
-#include "toolkit/components/ContainerComponent.h"
-#include "toolkit/components/LoadingSpinner.h"
-#include "toolkit/components/RoundedRectPath.h"
 #include "toolkit/resources/JsonText.h"
+#include "toolkit/widgets/ContainerComponent.h"
+#include "toolkit/widgets/LoadingSpinner.h"
+#include "toolkit/widgets/RoundedRectPath.h"
 
 #include <algorithm>
 

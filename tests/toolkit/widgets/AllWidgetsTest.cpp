@@ -1,14 +1,14 @@
 // One view with every key of the widget types: it builds, draws what the keys
 // fix and answers one real interaction per type.
 #include "tests/support/TestEnvironment.h"
-#include "tests/toolkit/components/ButtonFixture.h"
-#include "toolkit/components/ComboBoxExt.h"
-#include "toolkit/components/ContainerComponent.h"
-#include "toolkit/components/LabelExt.h"
-#include "toolkit/components/LoadingSpinner.h"
-#include "toolkit/components/TextEditorExt.h"
+#include "tests/toolkit/widgets/ButtonFixture.h"
 #include "toolkit/core/ActionRegistry.h"
 #include "toolkit/core/StateStore.h"
+#include "toolkit/widgets/ComboBoxExt.h"
+#include "toolkit/widgets/ContainerComponent.h"
+#include "toolkit/widgets/LabelExt.h"
+#include "toolkit/widgets/LoadingSpinner.h"
+#include "toolkit/widgets/TextEditorExt.h"
 
 namespace sv::test
 {

@@ -1,4 +1,4 @@
-#include "tests/toolkit/components/ButtonFixture.h"
+#include "tests/toolkit/widgets/ButtonFixture.h"
 
 
 namespace sv::test

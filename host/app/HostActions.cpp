@@ -3,12 +3,12 @@
 #include "host/audio/AudioManager.h"
 #include "host/pipe/SvProcessConnection.h"
 #include "platform/Platform.h"
-#include "toolkit/components/ComboBoxExt.h"
 #include "toolkit/core/ActionRegistry.h"
 #include "toolkit/core/EventBus.h"
 #include "toolkit/core/ProcessWide.h"
 #include "toolkit/core/StateStore.h"
 #include "toolkit/views/ViewManager.h"
+#include "toolkit/widgets/ComboBoxExt.h"
 
 namespace sv
 {

@@ -1,5 +1,5 @@
 // The relay's own hover step of toolkit buttons, on rendered pixels.
-#include "toolkit/components/ShapeButtonExt.h"
+#include "toolkit/widgets/ShapeButtonExt.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,9 @@ TEST (RelayButtonTest, HoveredFillGoesToFullBrightnessAtThreeTimesTheOpacity)
         { 0xFF6A6A6A, 0xFFFFFFFF, 0 },
         // Darkened and brightened (86, 64, 53): hue and saturation kept at full brightness, alpha times three.
         { 0x30402010, 0x90FFBE9D, 4 },
-        { 0x01402010, 0x01FFFFFF, 255 }, // alpha below 2: unchanged (too faint to read back)
-        { 0x00402010, 0x00000000, 0 },
+        // Alpha below 2 is left alone, from 2 on tripled (too faint to read the colour back).
+        { 0x01402010, 0x01FFFFFF, 255 },
+        { 0x02402010, 0x06FFFFFF, 255 },
     };
 
     for (const auto& c : cases)

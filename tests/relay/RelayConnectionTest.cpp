@@ -2,6 +2,7 @@
 // commands the collaboration client sends.
 #include "tests/relay/RelayTestSupport.h"
 
+#include "relay/editor/SonvellaRelayAudioProcessorEditor.h"
 #include "relay/threads/RelayLogText.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -104,6 +105,15 @@ TEST (RelayConnectionTest, ASegmentThatCannotBeOpenedIsLoggedAndTheRelayWorksOn)
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
     EXPECT_EQ (buffer.getSample (0, 5), 5.0f);
+
+    auto* statusEditor = dynamic_cast<SonvellaRelayAudioProcessorEditor*> (editor.get());
+    ASSERT_NE (statusEditor, nullptr);
+    juce::StringArray texts;
+    for (const auto& line : statusEditor->statusPanel().lines())
+        texts.add (line.text);
+
+    for (auto* text : { "Connection status: Disconnected", "Audio: DAW", "Read: Offline", "Write: Offline" })
+        EXPECT_TRUE (texts.contains (text)) << text << " in " << texts.joinIntoString ("|");
 
     auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (image.getWidth(), 375);

@@ -38,8 +38,29 @@ TEST (RelayEditorTest, ASecondRelayMakesEveryEditorTheNotice)
         EXPECT_EQ (notice->getWidth(), 360);
         EXPECT_EQ (notice->getHeight(), 356);
 
-        auto image = notice->createComponentSnapshot (notice->getLocalBounds());
-        EXPECT_EQ (image.getPixelAt (2, 2), juce::Colour (0xff221f33));
+        // Drawn as described: the request in white, font height 20, centred on
+        // at most three lines over #FF221F33.
+        const auto image = notice->createComponentSnapshot (notice->getLocalBounds());
+        juce::Image expected (juce::Image::ARGB, 360, 356, true);
+        {
+            juce::Graphics g (expected);
+            g.fillAll (juce::Colour (0xff221f33));
+            g.setColour (juce::Colours::white);
+            g.setFont (20.0f);
+            g.drawFittedText ("Please remove this instance of the plugin, only one copy of Sonvella can be open at a time. ",
+                              0, 0, 360, 356, juce::Justification::centred, 3);
+        }
+
+        int differing = 0, white = 0;
+        for (int y = 0; y < 356; ++y)
+            for (int x = 0; x < 360; ++x)
+            {
+                differing += image.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+                white += image.getPixelAt (x, y) == juce::Colours::white ? 1 : 0;
+            }
+
+        EXPECT_EQ (differing, 0);
+        EXPECT_GT (white, 100) << "the text is drawn";
     }
 
     EXPECT_FALSE (second->isLoopStarted());

@@ -105,7 +105,7 @@ TEST (RelayProcessorTest, LeavesAudioAloneUntilItHasConnected)
 struct TransportCase
 {
     const char* name;
-    const char* setup; // "" or "play" (a sent "play") or "listen" (a sent "start_listen")
+    const char* setup; // "", "play" (a sent "play"), "listen" (a sent "start_listen") or "listen+play" (both)
     bool listenRequested, peerOnline, playing;
     const char* command;
     RelayState state;
@@ -126,12 +126,18 @@ TEST_P (RelayTransportTest, FiresTheFirstRuleThatHolds)
         relay.process (setupBuffer, true);
         ASSERT_TRUE (relay.processor->isPlaySent());
     }
-    else if (juce::String (row.setup) == "listen")
+    else if (juce::String (row.setup).startsWith ("listen"))
     {
         block.listenRequested = 1;
         auto setupBuffer = rampBlock (2, 64);
         relay.process (setupBuffer, false);
         ASSERT_TRUE (relay.processor->isListenSent());
+
+        if (juce::String (row.setup) == "listen+play")
+        {
+            relay.process (setupBuffer, true);
+            ASSERT_TRUE (relay.processor->isPlaySent());
+        }
     }
 
     const auto before = linesStartingWith (relayLogLines (*relay.processor), RelayLogText::sendingCommand).size();
@@ -175,8 +181,10 @@ INSTANTIATE_TEST_SUITE_P (
         TransportCase { "NothingWhilePlaying", "play", true, true, true, "", RelayState::Streaming },
         TransportCase { "StartListenWhileStopped", "", true, true, false, "start_listen", RelayState::Streaming },
         TransportCase { "StopListenGoesIdle", "listen", false, true, false, "stop_listen", RelayState::Idle },
-        TransportCase { "PlayWinsOverListenRules", "listen", true, true, true, "play", RelayState::Streaming },
-        TransportCase { "NoStopListenWhileClientOffline", "listen", false, false, false, "", RelayState::Streaming }),
+        TransportCase { "PlayAfterStartListen", "listen", true, true, true, "play", RelayState::Streaming },
+        TransportCase { "NoStopListenWhileClientOffline", "listen", false, false, false, "", RelayState::Streaming },
+        TransportCase { "NoStopListenWhileTheTransportPlays", "listen", false, true, true, "", RelayState::Streaming },
+        TransportCase { "NoStopListenWhilePlayIsInForce", "listen+play", false, true, false, "", RelayState::Streaming }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 // Blocks the processor must pass through untouched: offline renders, no play

@@ -160,8 +160,22 @@ TEST (RelayConnectionThreadTest, GarbageOnThePipeChangesNothing)
     auto first = rampBlock (2, 64);
     relay.process (first, true);
 
+    auto& block = relay.segment.block();
+    const auto state = relay.processor->getState();
+    const auto writePosition = block.writePosition.load();
+    block.readPosition = 17;
+
     const char garbage[] = { '\xff', '\x00', 'r', 'e', 'c', '\xe2' };
     relay.server.sendMessage (juce::MemoryBlock (garbage, sizeof (garbage)));
+    ASSERT_TRUE (runUntil ([&] { return linesStartingWith (relayLogLines (*relay.processor), RelayLogText::receivingMessage).size() == 1; }));
+
+    EXPECT_EQ (relay.processor->getState(), state);
+    EXPECT_TRUE (relay.processor->isPlaySent());
+    EXPECT_EQ (block.recording.load(), 0);
+    EXPECT_EQ (block.writePosition.load(), writePosition);
+    EXPECT_EQ (block.readPosition.load(), 17);
+
+    // The connection still reads what follows.
     relay.server.sendText ("record_start");
 
     ASSERT_TRUE (runUntil ([&] { return relay.processor->getState() == RelayState::Recording; }));

@@ -63,8 +63,9 @@ Indicator indicatorOf (juce::Component& editor)
 
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
     const juce::Rectangle<int> icon (100, 140, 24, 24);
-    return { pixelsNear (image, icon, MainView::connectedColour) > 20,
-             pixelsNear (image, icon, MainView::disconnectedColour) > 20,
+    // The indicator's two colours as the product defines them, not the view's constants.
+    return { pixelsNear (image, icon, juce::Colour (0xff04c564)) > 20,
+             pixelsNear (image, icon, juce::Colour (0xffadadad)) > 20,
              view->statusLabel->getText() };
 }
 
@@ -215,6 +216,30 @@ TEST (RelayInterfaceTest, TheIndicatorFollowsThePipeFlagOnItsMessages)
 
     // The bus messages that the direct calls posted change nothing more.
     runUntil ([] { return false; }, 100);
+    EXPECT_EQ (indicatorOf (*editor).label, "Disconnected");
+}
+
+// The relay's view keeps the lock messages from the toolkit's handling: an
+// input placed into it stays editable.
+TEST (RelayInterfaceTest, LockMessagesLeaveTheRelaysInputsAlone)
+{
+    RelayChannels channels;
+    TestSegment segment (channels.segmentName);
+    segment.block().peerOnline = 1;
+    ::setenv ("SONVELLA_RELAY_PIPE", "/nonexistent/relay-pipe", 1); // never connects
+
+    SonvellaRelayAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    auto* view = shownMainView (*editor);
+    ASSERT_NE (view, nullptr);
+
+    view->createComponent (juce::JSON::parse (R"({"Type": "Input", "Name": "Probe", "Width": 100, "Height": 20})").getDynamicObject());
+    auto* input = dynamic_cast<juce::TextEditor*> (view->findComponent ("Probe"));
+    ASSERT_NE (input, nullptr);
+    ASSERT_TRUE (view->isVisible());
+
+    view->actionListenerCallback ("ui_component_lock~Input.Probe");
+    EXPECT_FALSE (input->isReadOnly());
     EXPECT_EQ (indicatorOf (*editor).label, "Disconnected");
 }
 

@@ -123,6 +123,25 @@ TEST (PlatformWindowsTest, TheOpenLogRecordsNonAsciiPathsInUtf8)
     EXPECT_EQ (lines.joinIntoString ("|"), opened + "|C:\\second");
 }
 
+// Without the log the shell really opens the file: a script in a folder whose
+// name is not ASCII leaves a mark beside itself; a missing file is refused.
+TEST (PlatformWindowsTest, TheShellOpensAScriptInANonAsciiFolder)
+{
+    auto folder = freshFolder (nonAscii);
+    auto script = folder.getChildFile ("mark " + nonAscii + ".cmd");
+    auto mark = folder.getChildFile ("mark.txt");
+    ASSERT_TRUE (script.replaceWithText ("@echo opened> \"%~dp0mark.txt\"\r\n"));
+    ASSERT_EQ (_wputenv_s (L"SONVELLA_OPEN_LOG", L""), 0);
+
+    EXPECT_TRUE (sv::platform::openWithShell (utf8 (script.getFullPathName())));
+
+    for (int i = 0; i < 300 && ! mark.existsAsFile(); ++i)
+        juce::Thread::sleep (100);
+
+    EXPECT_TRUE (mark.existsAsFile());
+    EXPECT_FALSE (sv::platform::openWithShell (utf8 (folder.getChildFile ("missing " + nonAscii + ".exe").getFullPathName())));
+}
+
 // One table: what a move leaves behind, in a folder whose name is not ASCII.
 TEST (PlatformWindowsTest, BundleMovesInANonAsciiFolder)
 {

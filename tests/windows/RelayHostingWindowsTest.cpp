@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdlib>
+
 namespace
 {
 // The build folder as Wine shows it: drive Z: is the build machine's root.
@@ -14,6 +16,11 @@ juce::File builtFile (juce::String path)
 
 TEST (RelayHostingWindowsTest, TheRelayLoadsProcessesABlockAndOpensItsEditor)
 {
+    // A pipe and a segment of this test's own, never the ones a real client serves.
+    const auto own = "SvWindowsTest-" + juce::String (juce::Random().nextInt64() & 0x7fffffff);
+    ASSERT_EQ (_wputenv_s (L"SONVELLA_RELAY_PIPE", (own + "-pipe").toWideCharPointer()), 0);
+    ASSERT_EQ (_wputenv_s (L"SONVELLA_RELAY_SEGMENT", (own + "-memory").toWideCharPointer()), 0);
+
     // A folder scan of a Windows bundle finds nothing: JUCE wants the module inside it.
     const auto module = builtFile (SV_RELAY_VST3_PATH).getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile ("Sonvella.vst3");
     ASSERT_TRUE (module.existsAsFile()) << module.getFullPathName();
@@ -48,9 +55,16 @@ TEST (RelayHostingWindowsTest, TheRelayLoadsProcessesABlockAndOpensItsEditor)
     editor->addToDesktop (0);
     editor->setVisible (true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-    EXPECT_GT (editor->getWidth(), 0);
     EXPECT_TRUE (editor->isShowing());
+
+    // The relay's status editor with its "Main" view (375 x 300), not the
+    // single-instance notice (360 x 356) nor an empty editor.
+    EXPECT_EQ (editor->getWidth(), 375);
+    EXPECT_EQ (editor->getHeight(), 300);
 
     editor.reset();
     instance->releaseResources();
+    instance.reset();
+    _wputenv_s (L"SONVELLA_RELAY_PIPE", L"");
+    _wputenv_s (L"SONVELLA_RELAY_SEGMENT", L"");
 }

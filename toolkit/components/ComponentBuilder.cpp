@@ -1,17 +1,17 @@
 #include "toolkit/components/ComponentBuilder.h"
 
-#include "toolkit/components/ComboComponent.h"
-#include "toolkit/components/ContainerComponent.h"
 #include "toolkit/components/DescriptionValues.h"
-#include "toolkit/components/InputComponent.h"
-#include "toolkit/components/LoadingSpinner.h"
-#include "toolkit/components/ShapeButtonExt.h"
 #include "toolkit/components/SvgComponent.h"
 #include "toolkit/components/TextComponent.h"
 #include "toolkit/resources/EmbeddedResources.h"
 #include "toolkit/resources/ResourceFolder.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "toolkit/views/ViewComponent.h"
+#include "toolkit/widgets/ComboComponent.h"
+#include "toolkit/widgets/ContainerComponent.h"
+#include "toolkit/widgets/InputComponent.h"
+#include "toolkit/widgets/LoadingSpinner.h"
+#include "toolkit/widgets/ShapeButtonExt.h"
 
 namespace sv
 {

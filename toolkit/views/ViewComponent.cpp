@@ -1,11 +1,11 @@
 #include "toolkit/views/ViewComponent.h"
 
-#include "toolkit/components/ComboBoxExt.h"
 #include "toolkit/components/ComponentBuilder.h"
 #include "toolkit/components/SvgComponent.h"
-#include "toolkit/components/TextEditorExt.h"
 #include "toolkit/core/ActionRegistry.h"
 #include "toolkit/core/ProcessWide.h"
+#include "toolkit/widgets/ComboBoxExt.h"
+#include "toolkit/widgets/TextEditorExt.h"
 
 namespace sv
 {

@@ -1,11 +1,11 @@
 #include "toolkit/views/ViewLayout.h"
 
-#include "toolkit/components/ContainerComponent.h"
-#include "toolkit/components/RoundedRectPath.h"
-#include "toolkit/components/ShapeButtonExt.h"
-#include "toolkit/components/TextEditorExt.h"
 #include "toolkit/core/NameKey.h"
 #include "toolkit/views/ViewComponent.h"
+#include "toolkit/widgets/ContainerComponent.h"
+#include "toolkit/widgets/RoundedRectPath.h"
+#include "toolkit/widgets/ShapeButtonExt.h"
+#include "toolkit/widgets/TextEditorExt.h"
 
 #include <algorithm>
 #include <map>

@@ -6,10 +6,10 @@
 #include "tests/host/views/HostViewsFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPipePeer.h"
-#include "toolkit/components/ComboBoxExt.h"
 #include "toolkit/core/ActionRegistry.h"
 #include "toolkit/core/ProcessWide.h"
 #include "toolkit/core/StateStore.h"
+#include "toolkit/widgets/ComboBoxExt.h"
 
 namespace sv
 {

@@ -1,5 +1,6 @@
 // The audio manager on a real device: JACK's dummy back end, paced in real
-// time, and the test device where the offered rates and sizes must differ.
+// time, which offers only its own rate and size (requests against a device
+// that offers others: AudioSettingsRequestTest).
 #include "host/audio/AudioManager.h"
 #include "tests/host/audio/AudioTestSupport.h"
 #include "tests/support/JackServer.h"
@@ -114,21 +115,6 @@ TEST_F (JackDeviceTest, AudioSettingsRequestsOnAJackDeviceThatOffersOnlyItsOwnSe
     EXPECT_EQ (StateStore::getNumber ("display_audio_warning"), 1.0);
     EXPECT_EQ (StateStore::getNumber ("daw_sample_rate"), 48000.0);
     EXPECT_EQ (StateStore::getNumber ("daw_buffer_size"), 0.0);
-}
-
-TEST_F (JackDeviceTest, AudioSettingsRequestsApplyWhatTheDeviceOffers)
-{
-    startTestDevice();
-    connectPeer();
-
-    checkRequests (*this, peer, audio(),
-                   {
-                       { "update_audio_settings_daw~48000~512", nullptr, 48000.0, 512 },
-                       { "update_audio_settings_daw~48000~256", "update_audio_settings_confirmation~0~48000~256", 48000.0, 256 },
-                       { "update_audio_settings_daw~44100~512", "update_audio_settings_confirmation~1~44100~512", 44100.0, 512 },
-                       { "update_audio_settings_daw~48000", "update_audio_settings_confirmation~0~48000~512", 48000.0, 512 },
-                   },
-                   [this] { return confirmations(); });
 }
 
 TEST_F (JackDeviceTest, TheServerGoingAwayWhileThePlugInRunsLosesNothing)

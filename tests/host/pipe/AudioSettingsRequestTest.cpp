@@ -141,16 +141,18 @@ TEST_P (AudioSettingsRequestTest, AppliesWhatTheDeviceOffersAndAnswersWithWhatIs
     ASSERT_NE (device, nullptr);
     EXPECT_EQ (device->getCurrentSampleRate(), c.appliedRate);
     EXPECT_EQ (device->getCurrentBufferSizeSamples(), c.appliedBuffer);
+    EXPECT_TRUE (device->isPlaying());
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Requests, AudioSettingsRequestTest,
     ::testing::Values (
-        RequestCase { "WhatIsInForce", "update_audio_settings_daw~48000~512", "", 0, 0, 48000, 512 },
-        RequestCase { "NewRateAndBuffer", "update_audio_settings_daw~44100~256", "update_audio_settings_confirmation~1~44100~256", 44100, 256, 44100, 256 },
-        RequestCase { "NewBuffer", "update_audio_settings_daw~48000~256", "update_audio_settings_confirmation~0~48000~256", 48000, 256, 48000, 256 },
+        RequestCase { "SettingsInForce", "update_audio_settings_daw~48000~512", "", 0, 0, 48000, 512 },
+        RequestCase { "OtherRateAndBuffer", "update_audio_settings_daw~44100~256", "update_audio_settings_confirmation~1~44100~256", 44100, 256, 44100, 256 },
+        RequestCase { "OtherBufferOnly", "update_audio_settings_daw~48000~256", "update_audio_settings_confirmation~0~48000~256", 48000, 256, 48000, 256 },
+        RequestCase { "OtherRateOnly", "update_audio_settings_daw~44100~512", "update_audio_settings_confirmation~0~44100~512", 44100, 512, 44100, 512 },
         RequestCase { "NoBuffer", "update_audio_settings_daw~48000", "update_audio_settings_confirmation~0~48000~512", 48000, 0, 48000, 512 },
-        RequestCase { "UnsupportedRateAndTextBuffer", "update_audio_settings_daw~96000~abc", "update_audio_settings_confirmation~0~48000~512", 96000, 0, 48000, 512 },
-        RequestCase { "CommandInCapitalsWithUnitsAndSigns", "UPDATE_AUDIO_SETTINGS_DAW~ 44100Hz~+256", "update_audio_settings_confirmation~1~44100~256", 44100, 256, 44100, 256 }));
+        RequestCase { "RateNotOfferedBufferNotANumber", "update_audio_settings_daw~96000~abc", "update_audio_settings_confirmation~0~48000~512", 96000, 0, 48000, 512 },
+        RequestCase { "CapitalsBlanksAndSigns", "UPDATE_AUDIO_SETTINGS_DAW~ 44100Hz~+256", "update_audio_settings_confirmation~1~44100~256", 44100, 256, 44100, 256 }));
 } // namespace
 } // namespace sv

@@ -41,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (
         DeepLinkCase { "", "app://collab_code=AB&referral_id=&session_id=7", { "AB", "", "7" } },
         DeepLinkCase { "", "app://Collab_Code=AB", { "AB", "0", "0" } },
+        DeepLinkCase { "", "app://REFERRAL_ID=R&Referral_Id=S", { "0", "S", "0" } },
         DeepLinkCase { "", "app:collab_code=1", {} },
         DeepLinkCase { "", "", {} },
         DeepLinkCase { "app://collab_code=OLD", "app:collab_code=1", { "OLD", "0", "0" } },

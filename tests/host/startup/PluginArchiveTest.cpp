@@ -92,6 +92,8 @@ TEST_F (PluginArchiveTest, ABadArchiveInstallsNothingAndKeepsTheInstalledPlugIn)
         { "dot-dot entry", zipOf ({ { "Contents/x86_64-linux/SonvellaLib.so", "new" }, { "Contents/../../escaped.txt", "x" } }) },
         { "absolute entry", zipOf ({ { "Contents/x86_64-linux/SonvellaLib.so", "new" }, { "/tmp/escaped.txt", "x" } }) },
         { "backslash entry", zipOf ({ { "Contents/x86_64-linux/SonvellaLib.so", "new" }, { "..\\escaped.txt", "x" } }) },
+        // JUCE reads a leading "~" as the home folder.
+        { "home entry", zipOf ({ { "Contents/x86_64-linux/SonvellaLib.so", "new" }, { "~/escaped.txt", "x" } }) },
     };
 
     for (const auto& c : cases)
@@ -106,6 +108,7 @@ TEST_F (PluginArchiveTest, ABadArchiveInstallsNothingAndKeepsTheInstalledPlugIn)
         EXPECT_EQ (library().loadFileAsString(), "installed") << c.what;
         EXPECT_FALSE (folder.getChildFile ("escaped.txt").exists()) << c.what;
         EXPECT_FALSE (folder.getParentDirectory().getChildFile ("escaped.txt").exists()) << c.what;
+        EXPECT_FALSE (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("escaped.txt").exists()) << c.what;
         EXPECT_FALSE (folder.getChildFile ("SonvellaLib.vst3.unpacking").exists()) << c.what << ": nothing is left beside";
     }
 }

@@ -11,6 +11,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <csignal>
+#include <functional>
+#include <vector>
 
 namespace sv
 {
@@ -186,53 +188,77 @@ TEST_F (StartupFlowProgramTest, AMissingPlugInIsDownloadedAndInstalled)
     EXPECT_FALSE (install.getChildFile ("SonvellaLib.vst3.unpacking").exists());
 }
 
-TEST_F (StartupFlowProgramTest, ABadPlugInArchiveInstallsNothing)
+// A download that fails its checks: the host says why, posts no end message,
+// keeps and opens nothing, and stays on the Initial view.
+struct RefusedDownloadCase
 {
-    publishConfiguration ("3.0.15", "6.6.6");
-    store.putSigned (SV_RELEASE_BUCKET, "plugin/6.6.6/pc/SonvellaLib.vst3", juce::MemoryBlock ("<Error>not an archive</Error>", 28));
+    const char* name;
+    const char* standaloneVersion;
+    const char* pluginVersion;
+    std::function<bool (test::LocalObjectStore&)> publish;
+    const char* lastMessage;    // the bus up to the download's start
+    const char* report;
+    int reportTimeoutMs;        // a sanitized debug build of the plug-in is large
+    const char* endMessage;     // never posted
+    std::vector<const char*> absent;
+};
+
+class RefusedDownloadProgramTest : public StartupFlowProgramTest,
+                                   public ::testing::WithParamInterface<RefusedDownloadCase>
+{
+};
+
+TEST_P (RefusedDownloadProgramTest, IsReportedAndLeavesNothing)
+{
+    const auto& c = GetParam();
+    publishConfiguration (c.standaloneVersion, c.pluginVersion);
+    ASSERT_TRUE (c.publish (store));
     ASSERT_TRUE (startHost());
 
-    EXPECT_TRUE (waitForMessage ("download_start").endsWith ("download_sonvella|download_start"));
-    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains ("plug-in was not installed"); }, 15000)) << host.output();
+    const auto last = juce::StringArray::fromTokens (c.lastMessage, "|", "");
+    const auto seen = waitForMessage (last[last.size() - 1]);
+    EXPECT_TRUE (seen.endsWith (c.lastMessage)) << seen;
+    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains (c.report); }, c.reportTimeoutMs)) << host.output();
 
-    EXPECT_FALSE (busMessages().contains ("download_end"));
-    EXPECT_FALSE (install.getChildFile ("SonvellaLib.vst3").exists());
-    EXPECT_FALSE (install.getChildFile ("SonvellaLib.vst3.unpacking").exists());
-    EXPECT_TRUE (host.isRunning()) << "the host stays on the Initial view";
-}
-
-TEST_F (StartupFlowProgramTest, AnInstallerThatFailsItsSignatureCheckIsDeletedAndNotOpened)
-{
-    publishConfiguration ("3.0.16", "1.0.0");
-    store.putSigned (SV_RELEASE_BUCKET, "standalone/3.0.16/pc/SonvellaStandalone-setup.exe", installer316,
-                     test::CodeSigner::stranger());
-    ASSERT_TRUE (startHost());
-
-    EXPECT_TRUE (waitForMessage ("download_standalone_start").endsWith ("download_standalone_start"));
-    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains ("is not signed by a trusted publisher"); }, 30000))
-        << host.output();
-
-    EXPECT_FALSE (busMessages().contains ("download_standlaone_end"));
-    EXPECT_FALSE (install.getChildFile ("SonvellaStandalone-setup.exe").exists());
-    EXPECT_FALSE (install.getChildFile ("SonvellaStandalone-setup.exe.sig").exists());
+    EXPECT_FALSE (busMessages().contains (c.endMessage));
+    for (auto* name : c.absent)
+        EXPECT_FALSE (install.getChildFile (name).exists()) << name;
     EXPECT_FALSE (openLog.exists()) << openLog.loadFileAsString();
     EXPECT_TRUE (host.isRunning()) << "the host stays on the Initial view";
 }
 
-TEST_F (StartupFlowProgramTest, APlugInWithoutSignatureIsNotInstalled)
-{
-    publishConfiguration ("3.0.15", SV_PUBLISHED_PLUGIN_VERSION);
-    ASSERT_TRUE (store.publishBuiltPlugIn());
-    store.root().getChildFile (SV_RELEASE_BUCKET).getChildFile ("plugin/" SV_PUBLISHED_PLUGIN_VERSION "/pc/SonvellaLib.vst3.sig").deleteFile();
-    ASSERT_TRUE (startHost());
-
-    EXPECT_TRUE (waitForMessage ("download_start").endsWith ("download_sonvella|download_start"));
-    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains ("signature of"); }, 240000)) << host.output();
-
-    EXPECT_FALSE (busMessages().contains ("download_end"));
-    EXPECT_FALSE (install.getChildFile ("SonvellaLib.vst3").exists());
-    EXPECT_TRUE (host.isRunning()) << "the host stays on the Initial view";
-}
+INSTANTIATE_TEST_SUITE_P (
+    Downloads, RefusedDownloadProgramTest,
+    ::testing::Values (
+        RefusedDownloadCase { "BadPlugInArchive", "3.0.15", "6.6.6",
+                              [] (test::LocalObjectStore& store)
+                              {
+                                  store.putSigned (SV_RELEASE_BUCKET, "plugin/6.6.6/pc/SonvellaLib.vst3",
+                                                   juce::MemoryBlock ("<Error>not an archive</Error>", 28));
+                                  return true;
+                              },
+                              "download_sonvella|download_start", "plug-in was not installed", 15000, "download_end",
+                              { "SonvellaLib.vst3", "SonvellaLib.vst3.unpacking" } },
+        RefusedDownloadCase { "InstallerFromAStranger", "3.0.16", "1.0.0",
+                              [] (test::LocalObjectStore& store)
+                              {
+                                  store.putSigned (SV_RELEASE_BUCKET, "standalone/3.0.16/pc/SonvellaStandalone-setup.exe",
+                                                   juce::MemoryBlock ("installer 3.0.16", 16), test::CodeSigner::stranger());
+                                  return true;
+                              },
+                              "download_standalone_start", "is not signed by a trusted publisher", 30000, "download_standlaone_end",
+                              { "SonvellaStandalone-setup.exe", "SonvellaStandalone-setup.exe.sig" } },
+        RefusedDownloadCase { "PlugInWithoutSignature", "3.0.15", SV_PUBLISHED_PLUGIN_VERSION,
+                              [] (test::LocalObjectStore& store)
+                              {
+                                  return store.publishBuiltPlugIn()
+                                         && store.root().getChildFile (SV_RELEASE_BUCKET)
+                                                .getChildFile ("plugin/" SV_PUBLISHED_PLUGIN_VERSION "/pc/SonvellaLib.vst3.sig")
+                                                .deleteFile();
+                              },
+                              "download_sonvella|download_start", "signature of", 240000, "download_end",
+                              { "SonvellaLib.vst3" } }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (StartupFlowProgramTest, AMissingConfigurationIsReportedOnceAndNothingElseHappens)
 {

@@ -7,10 +7,10 @@
 #include "tests/support/MouseEvents.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/components/ComponentBuilder.h"
-#include "toolkit/components/ShapeButtonExt.h"
 #include "toolkit/core/ActionRegistry.h"
 #include "toolkit/core/StateStore.h"
 #include "toolkit/views/ViewComponent.h"
+#include "toolkit/widgets/ShapeButtonExt.h"
 #include "toolkit/windows/DocumentWindowExt.h"
 
 namespace sv

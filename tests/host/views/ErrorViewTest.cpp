@@ -5,9 +5,9 @@
 #include "tests/host/views/HostViewsFixture.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/TestEnvironment.h"
-#include "toolkit/components/ShapeButtonExt.h"
-#include "toolkit/components/TextEditorExt.h"
 #include "toolkit/core/EventBus.h"
+#include "toolkit/widgets/ShapeButtonExt.h"
+#include "toolkit/widgets/TextEditorExt.h"
 
 namespace sv
 {

@@ -7,7 +7,6 @@
 #include "host/views/InitialView.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/components/ComponentBuilder.h"
-#include "toolkit/components/TextEditorExt.h"
 #include "toolkit/config/ConfigStore.h"
 #include "toolkit/core/EventBus.h"
 #include "toolkit/core/ProcessWide.h"
@@ -15,6 +14,7 @@
 #include "toolkit/resources/EmbeddedResources.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "toolkit/views/ViewManager.h"
+#include "toolkit/widgets/TextEditorExt.h"
 
 #include <HostResources.h>
 #include <gtest/gtest.h>
@@ -279,20 +279,6 @@ TEST_F (InitialViewTest, ADownloadStartedBeforeTheFirstShowingKeepsItsBar)
     EXPECT_TRUE (view->progressBar.isVisible());
 }
 
-TEST_F (InitialViewTest, TheBarShowsTheDownloadProgress)
-{
-    auto& downloads = ProcessWide<DownloadManager>::create (DownloadManager::Endpoint {}, [] { return juce::String(); });
-    loadHostViews();
-    auto* view = showInitial();
-    ASSERT_NE (view, nullptr);
-
-    view->actionListenerCallback ("download_start");
-    EXPECT_EQ (barPixel (view->progressBar), barBackground);
-
-    downloads.progressValue = 1.0;
-    EXPECT_TRUE (test::runUntil ([&] { return barPixel (view->progressBar) == barForeground; }));
-}
-
 TEST_F (InitialViewTest, TheBarFollowsProgressThatADownloadThreadReports)
 {
     auto& downloads = ProcessWide<DownloadManager>::create (DownloadManager::Endpoint {}, [] { return juce::String(); });
@@ -300,6 +286,7 @@ TEST_F (InitialViewTest, TheBarFollowsProgressThatADownloadThreadReports)
     auto* view = showInitial();
     ASSERT_NE (view, nullptr);
     view->actionListenerCallback ("download_start");
+    EXPECT_EQ (barPixel (view->progressBar), barBackground);
 
     // Reports keep arriving while the bar's timer runs, as from a transfer;
     // the last ones say the transfer is complete.

@@ -165,17 +165,24 @@ TEST_F (MainViewTest, TitleAndAlwaysOnTopCommands)
         { "set_always_on_top~true~answer~7", "Sonvella", false, "answer~7" },
     };
 
-    for (const auto& c : cases)
+    for (int i = 0; i < (int) std::size (cases); ++i)
     {
+        const auto& c = cases[i];
         SCOPED_TRACE (c.command);
+        const auto before = peer.frames().size();
         post (c.command);
         EXPECT_EQ (window->getName(), c.title);
         EXPECT_EQ (window->isAlwaysOnTop(), c.onTop);
 
-        if (c.reply != nullptr)
-        {
-            EXPECT_TRUE (peer.waitForFrame (c.reply));
-        }
+        // The pipe keeps its order: once a marker sent now arrives, whatever
+        // the command sent has arrived before it.
+        const auto marker = "marker~" + juce::String (i);
+        sendPipeMessage (marker);
+        ASSERT_TRUE (peer.waitForFrame (marker));
+        auto frames = peer.frames();
+        frames.removeRange (0, before);
+        frames.removeString (marker);
+        EXPECT_EQ (frames.joinIntoString ("|"), c.reply != nullptr ? c.reply : "");
     }
 }
 
@@ -197,7 +204,9 @@ TEST_F (MainViewTest, AudioSettingsNoticeWaitsForTheSequencer)
     ASSERT_NE (notice, nullptr);
     EXPECT_EQ (notice->getName(), "Mismatched audio settings");
 
-    EXPECT_EQ (MainView::mismatchMessage (48000.0, 512.0),
+    // JUCE's alert window carries its title and message as its description.
+    EXPECT_EQ (notice->getDescription(),
+               "Mismatched audio settings. "
                "We have detected different audio settings from your DAW and Sonvella. Please ensure your audio settings are "
                "identical accross both platforms.\n\nDAW sample rate: 48000\nDAW buffer size: 512");
 }
@@ -301,7 +310,12 @@ TEST_F (MainViewTest, OneReportFollowsTheLastMove)
     const auto reportedAt = juce::Time::getMillisecondCounterHiRes();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
 
-    EXPECT_EQ (countFrames ("plugin_window_position~95~60~0~0"), 1) << peer.frames().joinIntoString ("|");
+    juce::StringArray reports;
+    for (const auto& frame : peer.frames())
+        if (frame.startsWith ("plugin_window_position"))
+            reports.add (frame);
+
+    EXPECT_EQ (reports.joinIntoString ("|"), "plugin_window_position~95~60~0~0");
     EXPECT_GE (reportedAt - lastMove, PluginWindow::restMs);
     EXPECT_GT (lastMove, start);
 

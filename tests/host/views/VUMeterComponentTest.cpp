@@ -33,9 +33,18 @@ constexpr int meterWidth = 150, meterHeight = 40;
 
 float fromDecibels (float db) { return std::pow (10.0f, db / 20.0f); }
 
+/** The colour of segment k: the meter's gradient (orange at 0, magenta at
+    0.48, blue at 1) read from the right-hand end. */
+juce::Colour expectedSegmentColour (int k)
+{
+    juce::ColourGradient gradient (juce::Colour (0xffff8a28), 0.0f, 0.0f, juce::Colour (0xff2da6f4), 1.0f, 0.0f, false);
+    gradient.addColour (0.48, juce::Colour (0xffdd01b3));
+    return gradient.getColourAtPosition ((14 - k) / 14.0);
+}
+
 /** Lit segments of one bar on the rendered pixels: every segment's centre
     must show its own colour or nothing at all. */
-int litOnPixels (const juce::Image& image, const VUMeterComponent& meter, bool topBar)
+int litOnPixels (const juce::Image& image, bool topBar)
 {
     int lit = 0;
 
@@ -46,7 +55,7 @@ int litOnPixels (const juce::Image& image, const VUMeterComponent& meter, bool t
         if (pixel.getAlpha() == 0)
             continue;
 
-        EXPECT_EQ (pixel.getARGB(), meter.segmentColour (k).getARGB()) << "segment " << k;
+        EXPECT_EQ (pixel.getARGB(), expectedSegmentColour (k).getARGB()) << "segment " << k;
         ++lit;
     }
 
@@ -84,8 +93,8 @@ TEST (VUMeterComponentTest, LightsTheSegmentsOfEachLevelInTheirColours)
         meter.setSize (meterWidth, meterHeight);
 
         const auto image = render (meter);
-        EXPECT_EQ (litOnPixels (image, meter, true), c.left);
-        EXPECT_EQ (litOnPixels (image, meter, false), c.right);
+        EXPECT_EQ (litOnPixels (image, true), c.left);
+        EXPECT_EQ (litOnPixels (image, false), c.right);
 
         // Between segments and around the bars nothing is drawn.
         EXPECT_EQ (image.getPixelAt (10, 10).getAlpha(), 0);
@@ -170,7 +179,7 @@ TEST (VUMeterComponentTest, SilenceSlowsTheTimerAndALevelSpeedsItUp)
     level = -100.0f;
     EXPECT_TRUE (test::runUntil ([&] { return meter.meteringPeriodMs() == VUMeterComponent::silentIntervalMs; }))
         << "silence again";
-    EXPECT_EQ (litOnPixels (render (meter), meter, true), 0);
+    EXPECT_EQ (litOnPixels (render (meter), true), 0);
 
     // Hidden it stops as before; shown again it starts at the full rate.
     meter.setVisible (false);
@@ -277,14 +286,14 @@ TEST_F (HostComponentTypesTest, OnAJackDeviceTheMeterShowsTheInputLevelOfAKnownS
     meter->setTopLeftPosition (0, 0);
 
     auto image = render (*meter);
-    EXPECT_EQ (litOnPixels (image, *meter, true), 6);
-    EXPECT_EQ (litOnPixels (image, *meter, false), 0);
+    EXPECT_EQ (litOnPixels (image, true), 6);
+    EXPECT_EQ (litOnPixels (image, false), 0);
 
     StateStore::setFlag ("MonoInput", true);
     ASSERT_TRUE (levelsAre (0.25f, 0.25f)) << audio().getInputLevelLeft() << " " << audio().getInputLevelRight();
     image = render (*meter);
-    EXPECT_EQ (litOnPixels (image, *meter, true), 6);
-    EXPECT_EQ (litOnPixels (image, *meter, false), 6);
+    EXPECT_EQ (litOnPixels (image, true), 6);
+    EXPECT_EQ (litOnPixels (image, false), 6);
 
     audio().deviceManager.closeAudioDevice();
 }

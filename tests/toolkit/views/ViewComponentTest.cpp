@@ -106,25 +106,30 @@ TEST_F (ViewComponentTest, LockMessagesReachOneInputOfAVisibleView)
     EXPECT_FALSE (input ("Name")->isReadOnly());
 }
 
-TEST_F (ViewComponentTest, LockSkipsAComponentThatIsNoInput)
+// The lock goes to the first component of that name only: when that one is no
+// input (a text, or a widget holding an editor of its own), no input changes.
+TEST_F (ViewComponentTest, LockSkipsAFirstMatchThatIsNoInput)
 {
-    view->loadComponents (object ("{'Component': [{'Type': 'Text', 'Name': 'Name'}, {'Type': 'Input', 'Name': 'Name'}]}"));
-    view->setVisible (true);
-    view->actionListenerCallback ("ui_component_lock~Input.Name");
-    EXPECT_FALSE (dynamic_cast<juce::TextEditor*> (view->components[1].get())->isReadOnly());
-}
+    for (auto* firstType : { "Text", "Holder" })
+    {
+        TestView lockedView;
+        lockedView.loadComponents (object (juce::String ("{'Component': [{'Type': '") + firstType + "', 'Name': 'Name'}, {'Type': 'Input', 'Name': 'Name'}]}"));
+        ASSERT_EQ (lockedView.components.size(), 2u) << firstType;
+        auto& first = *lockedView.components[0];
+        auto* input = dynamic_cast<juce::TextEditor*> (lockedView.components[1].get());
+        auto* inner = dynamic_cast<juce::TextEditor*> (first.getChildComponent (0));
+        ASSERT_NE (input, nullptr) << firstType;
+        EXPECT_EQ (lockedView.findComponent ("Name"), inner != nullptr ? (juce::Component*) inner : &first) << firstType;
 
-TEST_F (ViewComponentTest, LockLeavesTheEditorOfAnotherWidgetAlone)
-{
-    view->loadComponents (object ("{'Component': [{'Type': 'Holder', 'Name': 'Name'}, {'Type': 'Input', 'Name': 'Name'}]}"));
-    view->setVisible (true);
-    auto* inner = dynamic_cast<juce::TextEditor*> (view->findComponent ("Name"));
-    ASSERT_NE (inner, nullptr);
-    ASSERT_EQ (inner->getParentComponent(), view->components[0].get());
+        lockedView.setVisible (true);
+        lockedView.actionListenerCallback ("ui_component_lock~Input.Name");
+        EXPECT_FALSE (input->isReadOnly()) << firstType;
 
-    view->actionListenerCallback ("ui_component_lock~Input.Name");
-    EXPECT_FALSE (inner->isReadOnly());
-    EXPECT_FALSE (dynamic_cast<juce::TextEditor*> (view->components[1].get())->isReadOnly());
+        if (inner != nullptr)
+            EXPECT_FALSE (inner->isReadOnly()) << firstType;
+
+        first.deleteAllChildren();
+    }
 }
 
 TEST_F (ViewComponentTest, AnchorsKeepTheirDistanceFromTheBottomEdge)

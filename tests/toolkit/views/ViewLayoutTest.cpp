@@ -1,9 +1,9 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/toolkit/support/ToolkitFixture.h"
-#include "toolkit/components/ContainerComponent.h"
-#include "toolkit/components/RoundedRectPath.h"
-#include "toolkit/components/ShapeButtonExt.h"
-#include "toolkit/components/TextEditorExt.h"
+#include "toolkit/widgets/ContainerComponent.h"
+#include "toolkit/widgets/RoundedRectPath.h"
+#include "toolkit/widgets/ShapeButtonExt.h"
+#include "toolkit/widgets/TextEditorExt.h"
 
 namespace sv::test
 {

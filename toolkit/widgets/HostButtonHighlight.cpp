@@ -1,4 +1,4 @@
-#include "toolkit/components/ShapeButtonExt.h"
+#include "toolkit/widgets/ShapeButtonExt.h"
 
 namespace sv
 {

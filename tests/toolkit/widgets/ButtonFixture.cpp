@@ -1,8 +1,8 @@
-#include "tests/toolkit/components/ButtonFixture.h"
+#include "tests/toolkit/widgets/ButtonFixture.h"
 
 #include "tests/support/TestEnvironment.h"
-#include "toolkit/core/ActionRegistry.h"
 #include "toolkit/config/SettingsStore.h"
+#include "toolkit/core/ActionRegistry.h"
 #include "toolkit/core/ProcessWide.h"
 #include "toolkit/core/StateStore.h"
 

@@ -2,7 +2,7 @@
 
 #include "tests/support/MouseEvents.h"
 #include "tests/toolkit/support/ToolkitFixture.h"
-#include "toolkit/components/ShapeButtonExt.h"
+#include "toolkit/widgets/ShapeButtonExt.h"
 
 namespace sv::test
 {

@@ -1,9 +1,9 @@
-#include "toolkit/components/ContainerComponent.h"
+#include "toolkit/widgets/ContainerComponent.h"
 
 #include "toolkit/components/ComponentBuilder.h"
 #include "toolkit/components/DescriptionValues.h"
-#include "toolkit/components/RoundedRectPath.h"
 #include "toolkit/views/ViewComponent.h"
+#include "toolkit/widgets/RoundedRectPath.h"
 
 namespace sv
 {

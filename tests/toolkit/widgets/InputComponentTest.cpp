@@ -1,11 +1,11 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/toolkit/support/ToolkitFixture.h"
-#include "toolkit/components/InputComponent.h"
-#include "toolkit/components/TextEditorExt.h"
 #include "toolkit/config/ConfigStore.h"
 #include "toolkit/core/ActionRegistry.h"
 #include "toolkit/core/EventBus.h"
 #include "toolkit/views/ViewRecord.h"
+#include "toolkit/widgets/InputComponent.h"
+#include "toolkit/widgets/TextEditorExt.h"
 
 #include <algorithm>
 #include <map>

@@ -1,11 +1,11 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/toolkit/support/ToolkitFixture.h"
-#include "toolkit/components/ComboBoxExt.h"
-#include "toolkit/components/ComboComponent.h"
-#include "toolkit/components/LabelExt.h"
 #include "toolkit/config/ConfigStore.h"
 #include "toolkit/core/ActionRegistry.h"
 #include "toolkit/core/ProcessWide.h"
+#include "toolkit/widgets/ComboBoxExt.h"
+#include "toolkit/widgets/ComboComponent.h"
+#include "toolkit/widgets/LabelExt.h"
 
 #include <memory>
 #include <vector>
@@ -295,13 +295,9 @@ TEST_F (ComboTest, OneFontForTheBoxAndThePopup)
     EXPECT_FLOAT_EQ (lf.getComboBoxFont (*box).getHeight(), 22.0f);
     EXPECT_FLOAT_EQ (lf.getPopupMenuFont().getHeight(), 22.0f);
 
-    for (auto* child : box->getChildren())
-    {
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-        {
-            EXPECT_FLOAT_EQ (label->getFont().getHeight(), 22.0f);
-        }
-    }
+    auto* label = dynamic_cast<juce::Label*> (box->getChildren().getFirst());
+    ASSERT_NE (label, nullptr);
+    EXPECT_FLOAT_EQ (label->getFont().getHeight(), 22.0f);
 
     for (const auto& [keys, height] : { std::pair { "'Font-Height': 0", 0.1f }, { "'Font-Height': 1e308", 10000.0f }, { "'Font-Height': 'tall'", 0.1f } })
     {
@@ -628,14 +624,24 @@ TEST_F (ComboTest, AnEntryPickedAsItsViewGoesAwayCallsNothing)
 {
     auto& menus = loaded ("Menus");
     showOnDesktop (menus);
-    auto* window = openMenu (*combo ("Songs"));
-    ASSERT_NE (window, nullptr);
-    press (*window, juce::KeyPress::downKey);
-    press (*window, juce::KeyPress::returnKey); // the entry's action is now posted
+    auto* songs = combo ("Songs");
+    ASSERT_NE (songs, nullptr);
 
-    ProcessWide<ViewManager>::destroy();
-    drainMessages();
-    EXPECT_TRUE (calls.empty());
+    // The same keys pick "First" while the view stays, and then while it goes.
+    for (const bool viewGoes : { false, true })
+    {
+        calls.clear();
+        auto* window = openMenu (*songs);
+        ASSERT_NE (window, nullptr);
+        press (*window, juce::KeyPress::downKey);
+        press (*window, juce::KeyPress::returnKey); // the entry's action is now posted
+
+        if (viewGoes)
+            ProcessWide<ViewManager>::destroy();
+
+        drainMessages();
+        EXPECT_EQ (actionsCalled().joinIntoString (","), viewGoes ? "" : "ComboTest.First") << viewGoes;
+    }
 }
 
 TEST_F (ComboTest, MalformedEntriesBuildWhatTheyCan)

@@ -1,9 +1,9 @@
-#include "tests/toolkit/components/ButtonFixture.h"
+#include "tests/toolkit/widgets/ButtonFixture.h"
 
 #include "tests/support/TestEnvironment.h"
+#include "toolkit/components/DescriptionValues.h"
 #include "toolkit/config/SettingsStore.h"
 #include "toolkit/core/ActionRegistry.h"
-#include "toolkit/components/DescriptionValues.h"
 #include "toolkit/core/StateStore.h"
 
 namespace sv::test

@@ -1,4 +1,4 @@
-#include "toolkit/components/TextEditorExt.h"
+#include "toolkit/widgets/TextEditorExt.h"
 
 #include "toolkit/core/ActionRegistry.h"
 

@@ -1,7 +1,7 @@
-#include "toolkit/components/ComboLookAndFeel.h"
+#include "toolkit/widgets/ComboLookAndFeel.h"
 
-#include "toolkit/components/ComboBoxExt.h"
-#include "toolkit/components/LabelExt.h"
+#include "toolkit/widgets/ComboBoxExt.h"
+#include "toolkit/widgets/LabelExt.h"
 
 namespace sv
 {

@@ -1,4 +1,4 @@
-#include "toolkit/components/LabelExt.h"
+#include "toolkit/widgets/LabelExt.h"
 
 namespace sv
 {

@@ -1,4 +1,4 @@
-#include "toolkit/components/ComboBoxExt.h"
+#include "toolkit/widgets/ComboBoxExt.h"
 
 namespace sv
 {

@@ -1,13 +1,14 @@
 // One view with every key of the widget types: it builds, draws what the keys
 // fix and answers one real interaction per type.
 #include "tests/support/TestEnvironment.h"
-#include "tests/toolkit/components/ButtonFixture.h"
-#include "toolkit/components/ComboBoxExt.h"
-#include "toolkit/components/ContainerComponent.h"
-#include "toolkit/components/LoadingSpinner.h"
-#include "toolkit/components/TextEditorExt.h"
+#include "tests/toolkit/widgets/ButtonFixture.h"
 #include "toolkit/core/ActionRegistry.h"
 #include "toolkit/core/StateStore.h"
+#include "toolkit/widgets/ComboBoxExt.h"
+#include "toolkit/widgets/ContainerComponent.h"
+#include "toolkit/widgets/LabelExt.h"
+#include "toolkit/widgets/LoadingSpinner.h"
+#include "toolkit/widgets/TextEditorExt.h"
 
 namespace sv::test
 {
@@ -92,19 +93,35 @@ TEST_F (AllWidgetsTest, EditableComboTakesTypedText)
     EXPECT_EQ (pixelAt (box.getRight() - 5, box.getCentreY()).getARGB(), 0xFF102030u);
     EXPECT_EQ (presets.getText(), "First");
 
-    auto* label = dynamic_cast<juce::Label*> (presets.getChildren().getFirst());
+    // The selection made while building is announced first, as at start-up.
+    auto announced = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([announced] { *announced = true; });
+    ASSERT_TRUE (runUntil ([announced] { return *announced; }));
+    ASSERT_TRUE (actionCalls.empty());
+
+    // Typed into a focused window, as a user does: "OnChange" needs the focus in the box.
+    loaded->setVisible (true);
+    loaded->addToDesktop (0);
+    auto* peer = loaded->getPeer();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_TRUE (runUntil ([peer] { peer->grabFocus(); return peer->isFocused(); }, 20000));
+
+    auto* label = dynamic_cast<LabelExt*> (presets.getChildren().getFirst());
     ASSERT_NE (label, nullptr);
     label->showEditor();
     auto* editor = label->getCurrentTextEditor();
     ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getHighlightedRegion(), juce::Range<int> (0, 5)) << "typing replaces the shown text";
 
-    editor->selectAll();
     for (auto character : juce::String ("Mine"))
         editor->keyPressed (juce::KeyPress (0, {}, character));
 
     // The label hears of Return through a posted message.
     editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_TRUE (runUntil ([&] { return presets.getText() == "Mine"; }));
+    EXPECT_TRUE (runUntil ([&] { return ! actionCalls.empty(); }));
+    ASSERT_EQ (actionCalls.size(), 1u);
+    EXPECT_EQ (actionCalls.front(), static_cast<void*> (&presets)) << "\"OnChange\" gets the box";
 }
 
 TEST_F (AllWidgetsTest, GroupedContainersShowTheirBandAndPassClicksToWhatTheyHold)

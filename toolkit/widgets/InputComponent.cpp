@@ -1,9 +1,9 @@
-#include "toolkit/components/InputComponent.h"
+#include "toolkit/widgets/InputComponent.h"
 
 #include "toolkit/components/ComponentBuilder.h"
 #include "toolkit/components/DescriptionValues.h"
-#include "toolkit/components/TextEditorExt.h"
 #include "toolkit/resources/ResourceManager.h"
+#include "toolkit/widgets/TextEditorExt.h"
 
 #include <array>
 #include <cstdio>

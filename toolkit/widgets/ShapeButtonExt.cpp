@@ -1,4 +1,4 @@
-#include "toolkit/components/ShapeButtonExt.h"
+#include "toolkit/widgets/ShapeButtonExt.h"
 
 #include "toolkit/components/ComponentBuilder.h"
 #include "toolkit/components/ComponentSpec.h"
@@ -345,30 +345,64 @@ void ShapeButtonExt::textEditorTextChanged (juce::TextEditor& editor)
     }
 }
 
-juce::Component* createButton (ComponentBuilder& builder, ViewComponent* view, juce::Component* parent, juce::DynamicObject::Ptr object)
+namespace
 {
-    if (object == nullptr)
-        return nullptr;
-
-    auto button = std::make_unique<ShapeButtonExt> ("temp", white, white);
-
-    auto font = getRegisteredFont ("AvenirBook");
-    auto height = (int) font.getHeight();
+// What a button's keys set besides the button itself, applied once every key
+// has been read (their order in the description does not matter for these).
+struct ButtonKeys
+{
+    juce::Font font = getRegisteredFont ("AvenirBook");
+    int fontHeight = (int) font.getHeight();
     juce::Colour base;
-    auto borderOpacity = 1.0f;
-    auto disabledFontOpacity = 1.0f;
-    auto backgroundOpacity = 1.0f;
-    auto radius = 0;
+    float borderOpacity = 1.0f;
+    float disabledFontOpacity = 1.0f;
+    float backgroundOpacity = 1.0f;
+    int radius = 0;
     juce::Colour disabledFont;
-    auto toggleColourGiven = false;
-    auto startsOn = false;
-    auto mirrorsFlag = false;
+    bool toggleColourGiven = false;
+    bool startsOn = false;
+    bool mirrorsFlag = false;
     juce::String flagName;
+};
 
-    ComponentSpec spec;
-    builder.parseCommonProperties (spec, button.get(), view, object);
+// "Option": a checkbox, or "Require:" the inputs that must all hold text.
+void readOption (ComponentBuilder& builder, ShapeButtonExt& button, const juce::String& option)
+{
+    if (option.equalsIgnoreCase ("Checkbox"))
+    {
+        button.checkIcon = builder.getDrawable ("Check");
+        button.checkColour = colourFromHexText (getStyleValue ("Global", "PrimaryButtonColor").toString());
+        button.isCheckbox = true;
+        button.setClickingTogglesState (true);
+    }
+    else if (option.containsChar (':')
+             && option.upToFirstOccurrenceOf (":", false, false).equalsIgnoreCase ("Require"))
+    {
+        const auto names = juce::StringArray::fromTokens (option.fromFirstOccurrenceOf (":", false, false)
+                                                                .upToFirstOccurrenceOf (":", false, false),
+                                                          "~", "");
+        auto added = false;
 
-    for (const auto& property : object->getProperties())
+        for (const auto& name : names)
+        {
+            if (name.isNotEmpty())
+            {
+                button.addRequiredInput (name);
+                added = true;
+            }
+        }
+
+        if (added)
+            button.setEnabled (false);
+    }
+}
+
+// Every key of the description, in its order: into the button, or into the
+// values applied afterwards.
+void readButtonKeys (ComponentBuilder& builder, ViewComponent* view, ShapeButtonExt& button,
+                     juce::DynamicObject& object, ButtonKeys& keys)
+{
+    for (const auto& property : object.getProperties())
     {
         const auto key = property.name.toString();
         const auto& value = property.value;
@@ -376,142 +410,135 @@ juce::Component* createButton (ComponentBuilder& builder, ViewComponent* view, j
 
         if (is ("Name"))
         {
-            flagName = value.toString();
-            button->setName ("Button." + flagName);
+            keys.flagName = value.toString();
+            button.setName ("Button." + keys.flagName);
         }
         else if (is ("Text"))
         {
-            button->text = value.toString();
-            button->fontColour = white;
-            button->fontColourSet = true;
+            button.text = value.toString();
+            button.fontColour = white;
+            button.fontColourSet = true;
         }
-        else if (is ("Color"))                 base = parseColour (value.toString());
-        else if (is ("DrawOutline"))           button->drawOutline = value.toString() == "1";
-        else if (is ("Icon"))                  button->iconSpec = parseIcon (builder, value);
-        else if (is ("Remember-State"))        button->rememberState = true;
-        else if (is ("Tooltip"))               button->setTooltip (value.toString());
-        else if (is ("Default-State"))         startsOn = value.toString().equalsIgnoreCase ("On");
-        else if (is ("Disabled-Font-Color"))   disabledFont = parseColour (value.toString());
-        else if (is ("Border-Opacity"))        readOpacity (value, borderOpacity);
-        else if (is ("Disabled-Font-Opacity")) readOpacity (value, disabledFontOpacity);
-        else if (is ("Background-Opacity"))    readOpacity (value, backgroundOpacity);
-        else if (is ("Border-Radius"))         radius = readRadius (value);
-        else if (is ("FillButton"))            button->fillButton = value.toString().equalsIgnoreCase ("true");
+        else if (is ("Color"))                 keys.base = parseColour (value.toString());
+        else if (is ("DrawOutline"))           button.drawOutline = value.toString() == "1";
+        else if (is ("Icon"))                  button.iconSpec = parseIcon (builder, value);
+        else if (is ("Remember-State"))        button.rememberState = true;
+        else if (is ("Tooltip"))               button.setTooltip (value.toString());
+        else if (is ("Default-State"))         keys.startsOn = value.toString().equalsIgnoreCase ("On");
+        else if (is ("Disabled-Font-Color"))   keys.disabledFont = parseColour (value.toString());
+        else if (is ("Border-Opacity"))        readOpacity (value, keys.borderOpacity);
+        else if (is ("Disabled-Font-Opacity")) readOpacity (value, keys.disabledFontOpacity);
+        else if (is ("Background-Opacity"))    readOpacity (value, keys.backgroundOpacity);
+        else if (is ("Border-Radius"))         keys.radius = readRadius (value);
+        else if (is ("FillButton"))            button.fillButton = value.toString().equalsIgnoreCase ("true");
         else if (is ("Font-Height"))
         {
-            height = (int) coordinateOf (value);
-            font.setHeight ((float) height);
-            button->fontHeight = height;
+            keys.fontHeight = (int) coordinateOf (value);
+            keys.font.setHeight ((float) keys.fontHeight);
+            button.fontHeight = keys.fontHeight;
         }
         else if (is ("Font-Color"))
         {
-            button->fontColour = parseColour (value.toString());
-            button->toggleTextColour = button->fontColour;
-            button->fontColourSet = true;
+            button.fontColour = parseColour (value.toString());
+            button.toggleTextColour = button.fontColour;
+            button.fontColourSet = true;
         }
-        else if (is ("Spinner-Color"))         button->spinnerColour = parseColour (value.toString());
-        else if (is ("Outline-Color"))         button->outlineColour = parseColour (value.toString());
+        else if (is ("Spinner-Color"))         button.spinnerColour = parseColour (value.toString());
+        else if (is ("Outline-Color"))         button.outlineColour = parseColour (value.toString());
         else if (is ("Font-Weight"))
         {
-            font = getRegisteredFont ("AvenirMedium");
-            font.setHeight ((float) height);
+            keys.font = getRegisteredFont ("AvenirMedium");
+            keys.font.setHeight ((float) keys.fontHeight);
         }
-        else if (is ("Setting"))               mirrorsFlag = (bool) value;
+        else if (is ("Setting"))               keys.mirrorsFlag = (bool) value;
         else if (is ("LoadingSpinner"))
         {
-            button->loadingSpinner = (bool) value;
+            button.loadingSpinner = (bool) value;
 
-            if (button->loadingSpinner)
-                button->setClickingTogglesState (true);
+            if (button.loadingSpinner)
+                button.setClickingTogglesState (true);
         }
         else if (is ("OnClick"))
         {
-            button->onClickAction = ActionRegistry::getAction (value.toString());
-            button->onClick = [target = button.get(), view] { target->handleClick (view); };
+            button.onClickAction = ActionRegistry::getAction (value.toString());
+            button.onClick = [target = &button, view] { target->handleClick (view); };
         }
         else if (is ("Font-Alignment"))
         {
             if (value.toString().equalsIgnoreCase ("Left"))
-                button->textJustification = juce::Justification::left;
+                button.textJustification = juce::Justification::left;
         }
-        else if (is ("Toggle"))                button->setClickingTogglesState (value.toString().equalsIgnoreCase ("true"));
+        else if (is ("Toggle"))                button.setClickingTogglesState (value.toString().equalsIgnoreCase ("true"));
         else if (is ("Toggle-Color"))
         {
-            button->toggleColour = parseColour (value.toString());
-            toggleColourGiven = true;
+            button.toggleColour = parseColour (value.toString());
+            keys.toggleColourGiven = true;
         }
-        else if (is ("Toggle-Icon-Color"))     button->toggleIconColour = parseColour (value.toString());
-        else if (is ("Toggle-Text-Color"))     button->toggleTextColour = parseColour (value.toString());
-        else if (is ("Option"))
-        {
-            const auto option = value.toString();
-
-            if (option.equalsIgnoreCase ("Checkbox"))
-            {
-                button->checkIcon = builder.getDrawable ("Check");
-                button->checkColour = colourFromHexText (getStyleValue ("Global", "PrimaryButtonColor").toString());
-                button->isCheckbox = true;
-                button->setClickingTogglesState (true);
-            }
-            else if (option.containsChar (':')
-                     && option.upToFirstOccurrenceOf (":", false, false).equalsIgnoreCase ("Require"))
-            {
-                const auto names = juce::StringArray::fromTokens (option.fromFirstOccurrenceOf (":", false, false)
-                                                                        .upToFirstOccurrenceOf (":", false, false),
-                                                                  "~", "");
-                auto added = false;
-
-                for (const auto& name : names)
-                {
-                    if (name.isNotEmpty())
-                    {
-                        button->addRequiredInput (name);
-                        added = true;
-                    }
-                }
-
-                if (added)
-                    button->setEnabled (false);
-            }
-        }
+        else if (is ("Toggle-Icon-Color"))     button.toggleIconColour = parseColour (value.toString());
+        else if (is ("Toggle-Text-Color"))     button.toggleTextColour = parseColour (value.toString());
+        else if (is ("Option"))                readOption (builder, button, value.toString());
     }
+}
 
+// The outline at the placed bounds, the fills and the font.
+void shapeAndColourButton (ShapeButtonExt& button, juce::Rectangle<int> bounds, const ButtonKeys& keys)
+{
     // A negative size would turn the outline inside out.
-    const auto& bounds = spec.bounds;
     juce::Path shape;
     shape.addRoundedRectangle ((float) bounds.getX(), (float) bounds.getY(),
                                (float) juce::jmax (0, bounds.getWidth()), (float) juce::jmax (0, bounds.getHeight()),
-                               (float) radius, (float) radius);
-    button->borderRadius = (float) radius;
-    button->outlineColour = button->outlineColour.withAlpha (borderOpacity);
-    button->setShape (shape, true, true, false);
+                               (float) keys.radius, (float) keys.radius);
+    button.borderRadius = (float) keys.radius;
+    button.outlineColour = button.outlineColour.withAlpha (keys.borderOpacity);
+    button.setShape (shape, true, true, false);
 
-    button->fillColour = base.darker (shade).withAlpha (backgroundOpacity);
-    button->toggledFillColour = toggleColourGiven ? button->toggleColour : base.withAlpha (backgroundOpacity);
-    button->setColours (button->fillColour, button->toggledFillColour, button->fillColour);
+    button.fillColour = keys.base.darker (shade).withAlpha (keys.backgroundOpacity);
+    button.toggledFillColour = keys.toggleColourGiven ? button.toggleColour : keys.base.withAlpha (keys.backgroundOpacity);
+    button.setColours (button.fillColour, button.toggledFillColour, button.fillColour);
 
-    button->font = font;
-    button->disabledFontColour = disabledFont.withAlpha (disabledFontOpacity);
-    button->group = spec.group;
+    button.font = keys.font;
+    button.disabledFontColour = keys.disabledFont.withAlpha (keys.disabledFontOpacity);
+}
 
-    button->setToggleState (startsOn, juce::dontSendNotification);
+// The toggle state to start with: the description's, replaced by a remembered
+// one, and mirrored into the flag of a "Setting" button.
+void setInitialState (ShapeButtonExt& button, const ButtonKeys& keys)
+{
+    button.setToggleState (keys.startsOn, juce::dontSendNotification);
 
-    if (button->rememberState)
+    if (button.rememberState)
     {
         auto& store = settingsStore();
 
         if (auto* user = store.getUserSettings())
-            if (const auto remembered = rememberedState (user->getValue (button->getSettingKey(), {})))
-                button->setToggleState (*remembered, juce::dontSendNotification);
+            if (const auto remembered = rememberedState (user->getValue (button.getSettingKey(), {})))
+                button.setToggleState (*remembered, juce::dontSendNotification);
 
         store.closeFiles();
     }
 
-    if (mirrorsFlag)
+    if (keys.mirrorsFlag)
     {
-        button->setting = true;
-        StateStore::setFlag (flagName, button->getToggleState());
+        button.setting = true;
+        StateStore::setFlag (keys.flagName, button.getToggleState());
     }
+}
+} // namespace
+
+juce::Component* createButton (ComponentBuilder& builder, ViewComponent* view, juce::Component* parent, juce::DynamicObject::Ptr object)
+{
+    if (object == nullptr)
+        return nullptr;
+
+    auto button = std::make_unique<ShapeButtonExt> ("temp", white, white);
+    ButtonKeys keys;
+
+    ComponentSpec spec;
+    builder.parseCommonProperties (spec, button.get(), view, object);
+    readButtonKeys (builder, view, *button, *object, keys);
+    shapeAndColourButton (*button, spec.bounds, keys);
+    button->group = spec.group;
+    setInitialState (*button, keys);
 
     return ComponentBuilder::addToView (view, parent, std::move (button), true);
 }

@@ -1,11 +1,11 @@
-#include "toolkit/components/ComboComponent.h"
+#include "toolkit/widgets/ComboComponent.h"
 
-#include "toolkit/components/ComboBoxExt.h"
 #include "toolkit/components/ComponentBuilder.h"
 #include "toolkit/components/DescriptionValues.h"
 #include "toolkit/core/ActionRegistry.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "toolkit/views/ViewComponent.h"
+#include "toolkit/widgets/ComboBoxExt.h"
 
 namespace sv
 {

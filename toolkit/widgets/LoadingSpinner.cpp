@@ -1,4 +1,4 @@
-#include "toolkit/components/LoadingSpinner.h"
+#include "toolkit/widgets/LoadingSpinner.h"
 
 #include "toolkit/components/ComponentBuilder.h"
 #include "toolkit/components/DescriptionValues.h"

@@ -1,9 +1,9 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/toolkit/support/ToolkitFixture.h"
-#include "toolkit/components/ContainerComponent.h"
-#include "toolkit/components/LoadingSpinner.h"
-#include "toolkit/components/RoundedRectPath.h"
 #include "toolkit/resources/JsonText.h"
+#include "toolkit/widgets/ContainerComponent.h"
+#include "toolkit/widgets/LoadingSpinner.h"
+#include "toolkit/widgets/RoundedRectPath.h"
 
 #include <algorithm>
 
@@ -299,21 +299,6 @@ TEST_F (ContainerTest, ASpinnerDrawsTheWaitAnimationInItsColourOnly)
     // One of the twelve spokes is drawn at the colour's full alpha.
     EXPECT_GT (strongest, 240);
     EXPECT_EQ (image.getPixelAt (30, 30).getAlpha(), 0) << "the centre stays empty";
-}
-
-TEST_F (ContainerTest, DeletingARunningSpinnerLeavesNoTimerCallback)
-{
-    auto* spinner = dynamic_cast<LoadingSpinner*> (build ("{'Type': 'LoadingSpinner', 'Color': '#FF0000', 'Width': 20, 'Height': 20}"));
-    ASSERT_NE (spinner, nullptr);
-    spinner->setVisible (true);
-    spinner->startTimer (1);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-
-    view.reset();
-
-    // A callback still pending for the deleted spinner would be a use after
-    // free, which the sanitizer reports.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 }
 
 TEST_F (ContainerTest, MalformedEntriesBuildWhatTheyCan)

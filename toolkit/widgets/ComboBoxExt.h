@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/components/ComboLookAndFeel.h"
+#include "toolkit/widgets/ComboLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

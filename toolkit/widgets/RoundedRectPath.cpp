@@ -1,4 +1,4 @@
-#include "toolkit/components/RoundedRectPath.h"
+#include "toolkit/widgets/RoundedRectPath.h"
 
 namespace sv
 {

@@ -1,8 +1,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/toolkit/support/ToolkitFixture.h"
-#include "toolkit/components/InputComponent.h"
-#include "toolkit/components/TextEditorExt.h"
 #include "toolkit/core/ActionRegistry.h"
+#include "toolkit/widgets/InputComponent.h"
+#include "toolkit/widgets/TextEditorExt.h"
 
 namespace sv::test
 {

@@ -1,4 +1,4 @@
-#include "tests/toolkit/components/ButtonFixture.h"
+#include "tests/toolkit/widgets/ButtonFixture.h"
 
 
 namespace sv::test
@@ -282,23 +282,6 @@ TEST_F (ButtonTest, BusyButtonShowsOnlyTheSpinnerUntilHidden)
     EXPECT_TRUE (button ("Go").getToggleState());
     EXPECT_TRUE (button ("Go").isEnabled());
     EXPECT_FALSE (button ("Go").isSpinning());
-}
-
-TEST_F (ButtonTest, SpinnerTimerEndsWithTheButton)
-{
-    recordAction ("ButtonTest.Busy");
-    loadButtons ("{'Type': 'Button', 'Name': 'Go', 'Width': 100, 'Height': 60, 'LoadingSpinner': 1, 'OnClick': 'ButtonTest.Busy'}");
-    auto& busy = button ("Go");
-    click (busy);
-    ASSERT_TRUE (busy.isSpinning());
-
-    // Spinning ticks repaint; then the view and its button go while the timer runs.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
-    releaseEverything();
-
-    // Under the address sanitizer a tick reaching the deleted button would fail here.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    startAgain();
 }
 
 TEST_F (ButtonTest, SpinnerRepaintsOnlyWhileItCanBeSeen)

@@ -18,8 +18,13 @@ endif()
 
 # Every test process, and every listing of an executable's tests, runs
 # through this launcher: an X display of its own, and a check that nothing
-# it started outlives it. The cross build's emulator (Wine) runs inside it.
-set(SV_TEST_LAUNCHER bash "${PROJECT_SOURCE_DIR}/tests/support/own-display.sh" ${CMAKE_CROSSCOMPILING_EMULATOR})
+# it started outlives it. The cross build's tests run under its emulator
+# (Wine) on the display of the Windows stage.
+if(CMAKE_CROSSCOMPILING)
+    set(SV_TEST_LAUNCHER ${CMAKE_CROSSCOMPILING_EMULATOR})
+else()
+    set(SV_TEST_LAUNCHER bash "${PROJECT_SOURCE_DIR}/tests/support/own-display.sh")
+endif()
 
 # Lists an executable's tests when CTest runs, each with a 300 s time-out.
 # FILTER: a GoogleTest filter of the tests to list; LOCK: a CTest resource

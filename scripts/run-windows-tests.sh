@@ -2,8 +2,10 @@
 # The Windows stage: cross-builds the host, the relay and the stand-in
 # plug-in for 64-bit Windows with MinGW-w64 (Release: MinGW's Debug objects
 # of JUCE link very slowly), checks the relay's VST3 entry point, and runs the
-# Windows tests under Wine, in a Wine prefix of the build's own (each test
-# process on a virtual display of its own, as on Linux).
+# Windows tests under Wine on one virtual display, in a Wine prefix of the
+# build's own. (Not a display per test as on Linux: the prefix's one desktop
+# process lives on one display, and windows of the prefix on other displays
+# never get the keyboard focus.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,18 +32,11 @@ if [ "${1:-}" = "--tests-on-display" ]; then
   # One warm-up run: otherwise CTest waits on Wine's helper processes after
   # every test.
   wine cmd /c exit < /dev/null > /dev/null 2>&1
-  # The desktop process, started here for the whole run: otherwise the first
-  # test that opens a window starts it on that test's own display, and it
-  # outlives the test.
-  wine explorer /desktop < /dev/null > /dev/null 2>&1 &
-  for _ in $(seq 100); do
-    pgrep -f 'explorer.exe /desktop' > /dev/null && break
-    sleep 0.2
-  done
   status=0
   run="wine-$$"
   SV_TEST_RUN=$run ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 --no-tests=error < /dev/null || status=1
   wineserver -k || true
+  # Nothing of the run may be left once Wine's own processes are gone.
   bash tests/support/own-display.sh --leftovers "SV_TEST_RUN=$run" || status=1
   exit "$status"
 fi

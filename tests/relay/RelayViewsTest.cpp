@@ -69,6 +69,26 @@ Indicator indicatorOf (juce::Component& editor)
              view->statusLabel->getText() };
 }
 
+/** A relay's status editor while the client is online but its pipe never
+    opens. */
+struct EditorWithoutPipe
+{
+    EditorWithoutPipe()
+    {
+        segment.block().peerOnline = 1;
+        ::setenv ("SONVELLA_RELAY_PIPE", "/nonexistent/relay-pipe", 1);
+        processor = std::make_unique<SonvellaRelayAudioProcessor>();
+        editor.reset (processor->createEditor());
+        view = shownMainView (*editor);
+    }
+
+    RelayChannels channels;
+    TestSegment segment { channels.segmentName };
+    std::unique_ptr<SonvellaRelayAudioProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    MainView* view = nullptr;
+};
+
 class BusRecorder final : public juce::ActionListener
 {
 public:
@@ -172,14 +192,10 @@ TEST (RelayInterfaceTest, CreateViewKnowsOnlyMain)
 // moves it.
 TEST (RelayInterfaceTest, TheIndicatorFollowsThePipeFlagOnItsMessages)
 {
-    RelayChannels channels;
-    TestSegment segment (channels.segmentName);
-    segment.block().peerOnline = 1;
-    ::setenv ("SONVELLA_RELAY_PIPE", "/nonexistent/relay-pipe", 1); // never connects
-
-    SonvellaRelayAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    auto* view = shownMainView (*editor);
+    EditorWithoutPipe relay;
+    auto& processor = *relay.processor;
+    auto& editor = relay.editor;
+    auto* view = relay.view;
     ASSERT_NE (view, nullptr);
     ASSERT_NE (view->statusIcon, nullptr);
     ASSERT_NE (view->statusLabel, nullptr);
@@ -223,14 +239,9 @@ TEST (RelayInterfaceTest, TheIndicatorFollowsThePipeFlagOnItsMessages)
 // input placed into it stays editable.
 TEST (RelayInterfaceTest, LockMessagesLeaveTheRelaysInputsAlone)
 {
-    RelayChannels channels;
-    TestSegment segment (channels.segmentName);
-    segment.block().peerOnline = 1;
-    ::setenv ("SONVELLA_RELAY_PIPE", "/nonexistent/relay-pipe", 1); // never connects
-
-    SonvellaRelayAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    auto* view = shownMainView (*editor);
+    EditorWithoutPipe relay;
+    auto& editor = relay.editor;
+    auto* view = relay.view;
     ASSERT_NE (view, nullptr);
 
     view->createComponent (juce::JSON::parse (R"({"Type": "Input", "Name": "Probe", "Width": 100, "Height": 20})").getDynamicObject());

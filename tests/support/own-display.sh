@@ -57,38 +57,34 @@ stop_display() {
 trap stop_display EXIT
 trap 'exit 143' TERM INT  # until the test runs
 
+# Waits up to 20 s until FILE holds PATTERN, while process PID lives; else
+# says that WHAT did not start, with its LOG, and ends the script.
+await_start() {
+    local what=$1 pid=$2 file=$3 pattern=$4 log=$5
+    for _ in $(seq 1000); do
+        grep -q "$pattern" "$file" 2>/dev/null && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.02
+    done
+    grep -q "$pattern" "$file" 2>/dev/null && return 0
+    echo "own-display: $what did not start:" >&2
+    cat "$log" >&2
+    exit 1
+}
+
 # Xvfb picks a free display number and writes it to descriptor 3 once it
 # accepts clients. It dies with this script however the script ends. (Keep
 # GLX: Wine's Direct3D needs it to draw a window at all.)
 setpriv --pdeathsig KILL -- Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
     3>"$folder/number" 2>"$folder/xvfb.log" &
 xvfb=$!
-for _ in $(seq 1000); do
-    grep -q '[0-9]' "$folder/number" 2>/dev/null && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.02
-done
-number=$(tr -dc '0-9' < "$folder/number")
-if [ -z "$number" ]; then
-    echo "own-display: Xvfb did not start:" >&2
-    cat "$folder/xvfb.log" >&2
-    exit 1
-fi
-display=":$number"
+await_start Xvfb "$xvfb" "$folder/number" '[0-9]' "$folder/xvfb.log"
+display=":$(tr -dc '0-9' < "$folder/number")"
 
 printf 'Net/ThemeName "Adwaita"\nGdk/WindowScalingFactor 1\n' > "$folder/xsettings"
 DISPLAY=$display setpriv --pdeathsig KILL -- xsettingsd -c "$folder/xsettings" 2>"$folder/xsettings.log" &
 settings=$!
-for _ in $(seq 1000); do
-    grep -q 'Took ownership' "$folder/xsettings.log" 2>/dev/null && break
-    kill -0 "$settings" 2>/dev/null || break
-    sleep 0.02
-done
-if ! grep -q 'Took ownership' "$folder/xsettings.log"; then
-    echo "own-display: the XSETTINGS manager did not start:" >&2
-    cat "$folder/xsettings.log" >&2
-    exit 1
-fi
+await_start "the XSETTINGS manager" "$settings" "$folder/xsettings.log" 'Took ownership' "$folder/xsettings.log"
 
 # Everything the test starts inherits the tag (with the test's name, from
 # its filter), unless it sets an environment of its own.

@@ -1,6 +1,6 @@
 #include "toolkit/views/ViewManager.h"
 
-#include "toolkit/components/ComboBoxExt.h"
+#include "toolkit/widgets/ComboBoxExt.h"
 #include "toolkit/components/DescriptionValues.h"
 #include "toolkit/core/ProcessWide.h"
 #include "toolkit/resources/ResourceManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/host/audio/AudioTestSupport.h"
-#include "toolkit/components/ComboBoxExt.h"
+#include "toolkit/widgets/ComboBoxExt.h"
 #include "toolkit/components/ComponentFactory.h"
 #include "toolkit/views/ViewComponent.h"
 #include "toolkit/views/ViewManager.h"

@@ -70,6 +70,12 @@ struct ForeignSegmentCase
     const char* logged; // part of the logged reason
 };
 
+// The case's name, also in CTest's test name (instead of its raw bytes).
+void PrintTo (const ForeignSegmentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RelayForeignSegmentTest : public ::testing::TestWithParam<ForeignSegmentCase> {};
 
 TEST_P (RelayForeignSegmentTest, IsNeitherMappedNorChangedAndTheNextEditorMapsItsOwn)
@@ -141,8 +147,7 @@ INSTANTIATE_TEST_SUITE_P (
     Objects, RelayForeignSegmentTest,
     ::testing::Values (ForeignSegmentCase { "AnotherAccountsSegment", true, "belongs to another account" },
                        ForeignSegmentCase { "APipe", false, "is not a shared-memory object" },
-                       ForeignSegmentCase { "ALink", false, "" }),
-    [] (const auto& info) { return std::string (info.param.name); });
+                       ForeignSegmentCase { "ALink", false, "" }));
 
 TEST (RelayChannelOwnerTest, AnOwnSegmentLeftOpenToOthersIsNarrowedToTheUser)
 {
@@ -163,6 +168,12 @@ struct ForeignPipeCase
     bool needsOtherAccount;
     const char* logged;
 };
+
+// The case's name, also in CTest's test name (instead of its raw bytes).
+void PrintTo (const ForeignPipeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RelayForeignPipeTest : public ::testing::TestWithParam<ForeignPipeCase> {};
 
@@ -237,6 +248,5 @@ TEST_P (RelayForeignPipeTest, IsNeitherReadNorWrittenIsLoggedOnceAndTheRelayConn
 INSTANTIATE_TEST_SUITE_P (
     Pipes, RelayForeignPipeTest,
     ::testing::Values (ForeignPipeCase { "AnotherAccountsPipes", true, "belongs to another account" },
-                       ForeignPipeCase { "LinksToOwnPipes", false, "is a link" }),
-    [] (const auto& info) { return std::string (info.param.name); });
+                       ForeignPipeCase { "LinksToOwnPipes", false, "is a link" }));
 } // namespace sv::test

@@ -128,6 +128,12 @@ struct MessageCase
     bool startsRecording, endsRecording;
 };
 
+// The case's name, also in CTest's test name (instead of its raw bytes).
+void PrintTo (const MessageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RelayMessageTest : public ::testing::TestWithParam<MessageCase> {};
 
 TEST_P (RelayMessageTest, SwitchesStateOnlyOnTheTwoWords)
@@ -184,8 +190,7 @@ INSTANTIATE_TEST_SUITE_P (
         MessageCase { "Empty", "", false, false },
         MessageCase { "InvalidUtf8", bytesOf ({ 0xff, 0xfe, 0x80 }), false, false },
         MessageCase { "CutOffUtf8Sequence", bytesOf ({ 'r', 0xe2, 0x82 }), false, false },
-        MessageCase { "EmbeddedZero", bytesOf ({ 'r', 0, 'x' }), false, false }),
-    [] (const auto& info) { return std::string (info.param.name); });
+        MessageCase { "EmbeddedZero", bytesOf ({ 'r', 0, 'x' }), false, false }));
 
 TEST (RelayConnectionTest, TwoRecordStartsLeaveRecordingAfterTheEnd)
 {

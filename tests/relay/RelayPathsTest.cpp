@@ -14,6 +14,12 @@ struct PathCase
     const char* expected;      // nullptr: the application-data folder
 };
 
+// The case's name, also in CTest's test name (instead of its raw bytes).
+void PrintTo (const PathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RelayPathTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P (RelayPathTest, JoinsTheInstallFolderWithAForwardSlash)
@@ -41,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P (
         PathCase { "EmptyValue", "", nullptr },
         PathCase { "Backslashes", "C:\\Program Files\\Sonvella", "C:\\Program Files\\Sonvella" },
         PathCase { "TrailingBackslashKept", "C:\\Sonvella\\", "C:\\Sonvella\\" },
-        PathCase { "PosixFolder", "/opt/sonvella", "/opt/sonvella" }),
-    [] (const auto& info) { return std::string (info.param.name); });
+        PathCase { "PosixFolder", "/opt/sonvella", "/opt/sonvella" }));
 
 TEST (RelaySettingsTest, ConstructionDeletesOnlyTempSettingsFiles)
 {

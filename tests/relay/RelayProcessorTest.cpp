@@ -111,6 +111,12 @@ struct TransportCase
     RelayState state;
 };
 
+// The case's name, also in CTest's test name (instead of its raw bytes).
+void PrintTo (const TransportCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RelayTransportTest : public ::testing::TestWithParam<TransportCase> {};
 
 TEST_P (RelayTransportTest, FiresTheFirstRuleThatHolds)
@@ -184,8 +190,7 @@ INSTANTIATE_TEST_SUITE_P (
         TransportCase { "PlayAfterStartListen", "listen", true, true, true, "play", RelayState::Streaming },
         TransportCase { "NoStopListenWhileClientOffline", "listen", false, false, false, "", RelayState::Streaming },
         TransportCase { "NoStopListenWhileTheTransportPlays", "listen", false, true, true, "", RelayState::Streaming },
-        TransportCase { "NoStopListenWhilePlayIsInForce", "listen+play", false, true, false, "", RelayState::Streaming }),
-    [] (const auto& info) { return std::string (info.param.name); });
+        TransportCase { "NoStopListenWhilePlayIsInForce", "listen+play", false, true, false, "", RelayState::Streaming }));
 
 // Blocks the processor must pass through untouched: offline renders, no play
 // head; and a play head without a position reads as stopped.
@@ -244,6 +249,12 @@ struct WriteCase
     int firstSourceSample; // sample of the block that lands at expectedStart
 };
 
+// The case's name, also in CTest's test name (instead of its raw bytes).
+void PrintTo (const WriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RelayWriteTest : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P (RelayWriteTest, PlacesTheBlockInsideTheSegment)
@@ -300,6 +311,5 @@ INSTANTIATE_TEST_SUITE_P (
         WriteCase { "LongBlockKeepsItsLatestSamples", 200, 2, 50000, 0, 48000, 2000 },
         WriteCase { "NegativePositionFromPeer", -5, 2, 64, 0, 64, 0 },
         WriteCase { "PositionPastTheEndFromPeer", 48001, 2, 64, 0, 64, 0 },
-        WriteCase { "HugePositionFromPeer", INT_MAX, 2, 64, 0, 64, 0 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+        WriteCase { "HugePositionFromPeer", INT_MAX, 2, 64, 0, 64, 0 }));
 } // namespace sv::test

@@ -333,6 +333,12 @@ struct PanelCase
     const char* write;
 };
 
+// The case's name, also in CTest's test name (instead of its raw bytes).
+void PrintTo (const PanelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RelayStatusPanelTest : public ::testing::TestWithParam<PanelCase> {};
 
 TEST_P (RelayStatusPanelTest, DrawsItsLines)
@@ -371,8 +377,7 @@ INSTANTIATE_TEST_SUITE_P (
                        PanelCase { "SegmentWithoutPipe", false, true, false, "Disconnected", "DAW", "1234", "47999" },
                        PanelCase { "StreamingWithoutPipe", false, true, true, "Disconnected", "Relay", "1234", "47999" },
                        PanelCase { "Connected", true, true, false, "Connected", "DAW", "1234", "47999" },
-                       PanelCase { "Running", true, true, true, "Running", "Relay", "1234", "47999" }),
-    [] (const auto& info) { return std::string (info.param.name); });
+                       PanelCase { "Running", true, true, true, "Running", "Relay", "1234", "47999" }));
 
 // "Sync: On" in white while the last block is less than 100 ms old, "Off" in
 // red from 100 ms on.

@@ -35,6 +35,12 @@ RecordingProgram::RecordingProgram (const juce::File& programFile)
 RecordingProgram::~RecordingProgram()
 {
     release();
+
+    // Nothing of the test outlives it: the copies see the mark within 0.1 s,
+    // and it goes with the test's folder.
+    for (const auto& start : starts())
+        for (int i = 0; i < 100 && processIsRunning (start.processId); ++i)
+            juce::Thread::sleep (50);
 }
 
 std::vector<RecordingProgram::Start> RecordingProgram::starts() const

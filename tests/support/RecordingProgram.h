@@ -16,7 +16,7 @@ public:
     /** Writes the program to file, executable. */
     explicit RecordingProgram (const juce::File& file);
 
-    /** Releases whatever is still running. */
+    /** Releases whatever is still running and waits (up to 5 s) until it has ended. */
     ~RecordingProgram();
 
     struct Start

@@ -117,6 +117,12 @@ struct BrokenPeerCase
     std::function<void (RawPipePeer&)> misbehave;
 };
 
+// The case's name, also in CTest's test name (instead of its raw bytes).
+void PrintTo (const BrokenPeerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BrokenPeerTest : public test::HostPipeFixture,
                        public ::testing::WithParamInterface<BrokenPeerCase>
 {
@@ -165,8 +171,7 @@ INSTANTIATE_TEST_SUITE_P (
                              p.writeRaw ("open_view~", 10);
                              p.close();
                          } },
-        BrokenPeerCase { "GoesAway", [] (RawPipePeer& p) { p.close(); } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+        BrokenPeerCase { "GoesAway", [] (RawPipePeer& p) { p.close(); } }));
 
 TEST_F (SvProcessConnectionTest, APeerThatStallsLosesTheFramesSentMeanwhileButNotTheConnection)
 {

@@ -203,6 +203,12 @@ struct RefusedDownloadCase
     std::vector<const char*> absent;
 };
 
+// The case's name, also in CTest's test name (instead of its raw bytes).
+void PrintTo (const RefusedDownloadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RefusedDownloadProgramTest : public StartupFlowProgramTest,
                                    public ::testing::WithParamInterface<RefusedDownloadCase>
 {
@@ -257,8 +263,7 @@ INSTANTIATE_TEST_SUITE_P (
                                                 .deleteFile();
                               },
                               "download_sonvella|download_start", "signature of", 240000, "download_end",
-                              { "SonvellaLib.vst3" } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+                              { "SonvellaLib.vst3" } }));
 
 TEST_F (StartupFlowProgramTest, AMissingConfigurationIsReportedOnceAndNothingElseHappens)
 {

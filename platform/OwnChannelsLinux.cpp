@@ -1,9 +1,10 @@
 #include "platform/OwnChannels.h"
 
+#include "platform/OwnObjectsLinux.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -19,11 +20,6 @@ constexpr mode_t ownerOnly = S_IRUSR | S_IWUSR;
 std::string quoted (const std::string& text)
 {
     return "\"" + text + "\"";
-}
-
-std::string foreignOwner (const struct stat& info)
-{
-    return " belongs to another account (user id " + std::to_string (info.st_uid) + ")";
 }
 
 /** The checked FIFOs, held by descriptors that neither read nor write, and a
@@ -95,11 +91,11 @@ std::string openOwnSegment (const std::string& name, bip::shared_memory_object& 
         return quoted (name) + " is not a shared-memory object";
 
     if (info.st_uid != ::geteuid())
-        return quoted (name) + foreignOwner (info);
+        return quoted (name) + belongsToAnotherAccount (info.st_uid);
 
     // Ours, but left open to others (made before segments were kept private).
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        ::fchmod (object.get_mapping_handle().handle, ownerOnly);
+    if (auto refusal = limitToOwner (object.get_mapping_handle().handle, quoted (name)); ! refusal.empty())
+        return refusal;
 
     segment.swap (object);
     return {};
@@ -124,31 +120,14 @@ PipeCheck checkOwnPipe (const std::string& pipeName)
     for (int i = 0; i < 2; ++i)
     {
         const auto path = base + suffixes[i];
+        descriptors[i] = openOwnFifo (path, check.refusal);
 
-        // O_PATH opens neither end of a FIFO; O_NOFOLLOW gives a link itself.
-        descriptors[i] = ::open (path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        // A client made with JUCE leaves its FIFOs open to every account,
+        // which could then read or speak for either side: ours to narrow.
+        if (descriptors[i] >= 0)
+            check.refusal = limitToOwner (descriptors[i], path);
 
-        if (descriptors[i] < 0)
-        {
-            if (errno != ENOENT)
-                check.refusal = path + " cannot be examined: " + std::strerror (errno);
-
-            closeAll();
-            return check;
-        }
-
-        struct stat info {};
-
-        if (::fstat (descriptors[i], &info) != 0)
-            check.refusal = path + " cannot be examined: " + std::strerror (errno);
-        else if (S_ISLNK (info.st_mode))
-            check.refusal = path + " is a link";
-        else if (! S_ISFIFO (info.st_mode))
-            check.refusal = path + " is not a pipe";
-        else if (info.st_uid != ::geteuid())
-            check.refusal = path + foreignOwner (info);
-
-        if (! check.refusal.empty())
+        if (descriptors[i] < 0 || ! check.refusal.empty())
         {
             closeAll();
             return check;

@@ -50,10 +50,11 @@ public:
 
     /** Creates a pipe through create (the connection's createPipe, which
         must accept an existing pipe of that name) so that only this user can
-        open it: no other account can read what is sent or speak for the
-        peer. False when create fails, or when the pipe is another account's
-        (it made one of that name first) or cannot be limited; the caller
-        then closes whatever create opened. */
+        open it, from the moment it exists: no other account can read what is
+        sent or speak for the peer. False when create fails, or when the pipe
+        is another account's (it made one of that name first), is not a pipe
+        or cannot be limited (create is then not called); the caller then
+        closes whatever create opened. */
     static bool createForOwnerOnly (const juce::String& pipeName, const std::function<bool()>& create);
 
 private:

@@ -1,9 +1,10 @@
 #include "platform/PipeFrameWriter.h"
 
+#include "platform/OwnObjectsLinux.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sv::platform
@@ -42,16 +43,30 @@ void PipeFrameWriter::close()
 
 bool PipeFrameWriter::createForOwnerOnly (const juce::String& pipeName, const std::function<bool()>& create)
 {
-    if (! create())
-        return false;
-
-    // chmod fails on FIFOs that another account made first.
-    bool limited = true;
+    // JUCE makes the FIFOs readable by every account (0666 less the umask)
+    // and takes ones that exist as they are: made here first, they are this
+    // user's alone from their first moment.
+    juce::StringArray made;
 
     for (auto* suffix : { "_in", "_out" })
-        limited = ::chmod ((pathOf (pipeName) + suffix).toRawUTF8(), S_IRUSR | S_IWUSR) == 0 && limited;
+    {
+        const auto path = pathOf (pipeName) + suffix;
+        bool madeNow = false;
 
-    return limited;
+        // Another account's name, a link or no FIFO: not used, as before.
+        if (! makeOwnFifo (path.toStdString(), madeNow).empty())
+        {
+            for (auto& ours : made)
+                ::unlink (ours.toRawUTF8());
+
+            return false;
+        }
+
+        if (madeNow)
+            made.add (path);
+    }
+
+    return create();
 }
 
 PipeFrameWriter::Result PipeFrameWriter::write (const juce::String& pipeName, juce::uint32 magic,

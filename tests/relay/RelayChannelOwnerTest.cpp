@@ -4,40 +4,18 @@
 #include "tests/relay/RelayTestSupport.h"
 
 #include "relay/threads/RelayLogText.h"
+#include "tests/support/OtherAccount.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace sv::test
 {
 namespace
 {
-/** The account that the test's foreign objects are given to. */
-const passwd* otherAccount()
+std::string shmPath (const juce::String& segmentName)
 {
-    return ::getuid() == 0 ? ::getpwnam ("nobody") : nullptr;
-}
-
-bool giveToOtherAccount (const juce::String& path)
-{
-    auto* other = otherAccount();
-    return other != nullptr && ::lchown (path.toRawUTF8(), other->pw_uid, other->pw_gid) == 0;
-}
-
-juce::String shmPath (const juce::String& segmentName)
-{
-    return "/dev/shm/" + segmentName;
-}
-
-mode_t modeOf (const juce::String& path)
-{
-    struct stat info {};
-    return ::lstat (path.toRawUTF8(), &info) == 0 ? info.st_mode : 0;
+    return "/dev/shm/" + segmentName.toStdString();
 }
 
 juce::MemoryBlock frameOf (const juce::String& text)
@@ -99,13 +77,13 @@ TEST_P (RelayForeignSegmentTest, IsNeitherMappedNorChangedAndTheNextEditorMapsIt
     }
     else if (kind == "APipe")
     {
-        ASSERT_EQ (::mkfifo (path.toRawUTF8(), 0600), 0);
+        ASSERT_EQ (::mkfifo (path.c_str(), 0600), 0);
     }
     else
     {
         target = std::make_unique<TestSegment> (targetName, 1000);
         std::memset (target->bytes(), 0x55, 1000);
-        ASSERT_EQ (::symlink (shmPath (targetName).toRawUTF8(), path.toRawUTF8()), 0);
+        ASSERT_EQ (::symlink (shmPath (targetName).c_str(), path.c_str()), 0);
     }
 
     const auto modeBefore = modeOf (path);
@@ -134,7 +112,7 @@ TEST_P (RelayForeignSegmentTest, IsNeitherMappedNorChangedAndTheNextEditorMapsIt
     }
 
     // Once it is gone, the next editor makes a segment for this user alone.
-    ::unlink (path.toRawUTF8());
+    ::unlink (path.c_str());
     target.reset();
     SonvellaRelayAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
@@ -147,13 +125,13 @@ INSTANTIATE_TEST_SUITE_P (
     Objects, RelayForeignSegmentTest,
     ::testing::Values (ForeignSegmentCase { "AnotherAccountsSegment", true, "belongs to another account" },
                        ForeignSegmentCase { "APipe", false, "is not a shared-memory object" },
-                       ForeignSegmentCase { "ALink", false, "" }));
+                       ForeignSegmentCase { "ALink", false, "Too many levels of symbolic links" }));
 
 TEST (RelayChannelOwnerTest, AnOwnSegmentLeftOpenToOthersIsNarrowedToTheUser)
 {
     RelayChannels channels;
     TestSegment existing (channels.segmentName);
-    ASSERT_EQ (::chmod (shmPath (channels.segmentName).toRawUTF8(), 0666), 0);
+    ASSERT_EQ (::chmod (shmPath (channels.segmentName).c_str(), 0666), 0);
 
     SonvellaRelayAudioProcessor processor;
     processor.getConnection().createSharedMemory();
@@ -204,7 +182,7 @@ TEST_P (RelayForeignPipeTest, IsNeitherReadNorWrittenIsLoggedOnceAndTheRelayConn
         if (kind == "LinksToOwnPipes")
             ASSERT_EQ (::symlink (fifo.toRawUTF8(), path.toRawUTF8()), 0);
         else
-            ASSERT_TRUE (giveToOtherAccount (path));
+            ASSERT_TRUE (giveToOtherAccount (path.toStdString()));
 
         ends[i] = ::open (fifo.toRawUTF8(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE (ends[i], 0);
@@ -249,4 +227,60 @@ INSTANTIATE_TEST_SUITE_P (
     Pipes, RelayForeignPipeTest,
     ::testing::Values (ForeignPipeCase { "AnotherAccountsPipes", true, "belongs to another account" },
                        ForeignPipeCase { "LinksToOwnPipes", false, "is a link" }));
+// A client made with JUCE leaves its FIFOs open to every account (0666 less
+// the umask): before the relay uses them, they are its user's alone.
+struct OwnPipeModeCase
+{
+    const char* name;
+    mode_t mode;
+};
+
+// The case's name, also in CTest's test name (instead of its raw bytes).
+void PrintTo (const OwnPipeModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RelayOwnPipeModeTest : public ::testing::TestWithParam<OwnPipeModeCase> {};
+
+TEST_P (RelayOwnPipeModeTest, OwnFifosOpenToOthersAreNarrowedToTheUserBeforeTheRelayConnects)
+{
+    RelayChannels channels;
+    TestSegment segment (channels.segmentName);
+    segment.block().peerOnline = 1;
+    TestPipeServer server (channels.pipePath);
+    const bool asOther = otherAccount() != nullptr;
+    const std::string fifos[] = { channels.pipePath.toStdString() + "_in", channels.pipePath.toStdString() + "_out" };
+
+    for (auto& fifo : fifos)
+    {
+        ASSERT_EQ (::chmod (fifo.c_str(), GetParam().mode), 0);
+
+        // What is narrowed below was open to the other account.
+        if (asOther)
+        {
+            ASSERT_EQ (otherAccountOpens (fifo), OtherAccountOpen::opened) << fifo;
+        }
+    }
+
+    SonvellaRelayAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    ASSERT_TRUE (server.waitFor ("relay_connected~1~48000~512", 10000));
+
+    for (auto& fifo : fifos)
+    {
+        EXPECT_EQ (modeOf (fifo) & 07777, 0600) << fifo;
+
+        if (asOther)
+        {
+            EXPECT_EQ (otherAccountOpens (fifo), OtherAccountOpen::refused) << fifo;
+        }
+    }
+
+    EXPECT_TRUE (linesStartingWith (relayLogLines (processor), RelayLogText::pipeRefused).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P (Modes, RelayOwnPipeModeTest,
+                          ::testing::Values (OwnPipeModeCase { "OpenToAll", 0666 }, OwnPipeModeCase { "ReadableByAll", 0644 }));
 } // namespace sv::test

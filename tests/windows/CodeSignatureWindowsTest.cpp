@@ -95,19 +95,26 @@ TEST (CodeSignatureWindowsTest, TheSignatureIsInsideTheFile)
     EXPECT_STREQ (sv::platform::codeSignatureSuffix(), "");
 }
 
-// The other publisher's certificate is installed as a root: Windows accepts
-// its signature, and the build still does not.
-TEST (CodeSignatureWindowsTest, FilesNotSignedByTheTrustedPublisherAreRefused)
+TEST (CodeSignatureWindowsTest, FilesWithoutAWholeSignatureAreRefused)
 {
-    TrustedRoot otherPublisher (samples.getChildFile ("stranger.der"));
-
-    const char* refused[] = { "unsigned.exe", "stranger.exe", "tampered.exe", "missing.exe" };
-
-    for (auto* name : refused)
+    for (auto* name : { "unsigned.exe", "tampered.exe", "missing.exe" })
     {
         const auto file = samples.getChildFile (name);
         EXPECT_FALSE (isTrusted (file)) << name << " (Windows' own verdict: " << hex (windowsVerdict (file)) << ")";
     }
+}
+
+// The other publisher's certificate is installed as a root: Windows accepts
+// its signature, so the refusal is the build's choice of publisher alone.
+TEST (CodeSignatureWindowsTest, AFileThatWindowsTrustsIsRefusedWhenAnotherPublisherSignedIt)
+{
+    TrustedRoot otherPublisher (samples.getChildFile ("stranger.der"));
+    const auto file = samples.getChildFile ("stranger.exe");
+
+    if (const auto verdict = windowsVerdict (file); verdict != ERROR_SUCCESS)
+        GTEST_SKIP() << "Wine's trust verification does not accept the test's root certificate (" << hex (verdict) << ")";
+
+    EXPECT_FALSE (isTrusted (file));
 }
 
 TEST (CodeSignatureWindowsTest, AFileSignedByTheTrustedPublisherIsTrusted)

@@ -32,10 +32,14 @@ run_tests() {
     rm -rf "$reports"
     mkdir -p "$reports"
 
-    # Every process of the run carries SV_TEST_RUN; none may outlive it.
-    local run="$build-$$"
+    # Every process of the run carries SV_TEST_RUN; none may outlive it, and
+    # no shared-memory object that a test made under its names either (each
+    # test's launcher checks its own; this catches a launcher that was ended).
+    local run="$build-$$" started="$build/test-run-started"
+    touch "$started"
     SV_TEST_RUN=$run ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 --no-tests=error || status=1
     bash tests/support/own-display.sh --leftovers "SV_TEST_RUN=$run" || status=1
+    bash tests/support/own-display.sh --leftover-objects "$started" || status=1
 
     for report in "$reports"/*; do
         [ -e "$report" ] || continue

@@ -165,6 +165,12 @@ void JackServer::stop()
     pid = -1;
     running = false;
     releasePlace();
+
+    // A client still open when its server went (as in the tests of a server
+    // going away) leaves its semaphore behind: nothing else removes it.
+    for (auto& semaphore : juce::File ("/dev/shm").findChildFiles (juce::File::findFiles, false,
+                                                                   "jack_sem.*_" + name + "_*"))
+        semaphore.deleteFile();
 }
 
 void JackServer::releasePlace()

@@ -31,6 +31,6 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     auto result = RUN_ALL_TESTS();
 
-    sv::test::testRoot().deleteRecursively();
+    sv::test::releaseEnvironment();
     return result;
 }

@@ -7,6 +7,7 @@
 #if JUCE_WINDOWS
  #include <process.h>
 #else
+ #include <sys/mman.h>
  #include <unistd.h>
 #endif
 
@@ -15,6 +16,7 @@ namespace sv::test
 namespace
 {
 juce::File root;
+juce::String relaySegment;
 
 void setVariable (const char* name, const juce::String& value)
 {
@@ -61,7 +63,18 @@ void isolateEnvironment()
     // The stand-in client serves the relay's channels wherever it is loaded;
     // keep them away from the machine's real ones.
     setVariable ("SONVELLA_RELAY_PIPE", root.getChildFile ("relay-pipe"));
-    setVariable ("SONVELLA_RELAY_SEGMENT", "sv-test-" + juce::String (processId()) + "-relay");
+    relaySegment = "sv-test-" + juce::String (processId()) + "-relay";
+    setVariable ("SONVELLA_RELAY_SEGMENT", relaySegment);
+}
+
+void releaseEnvironment()
+{
+    root.deleteRecursively();
+
+#if ! JUCE_WINDOWS
+    if (relaySegment.isNotEmpty())
+        ::shm_unlink (relaySegment.toRawUTF8());
+#endif
 }
 
 juce::File testRoot()

@@ -11,6 +11,11 @@ namespace sv::test
     test main. */
 void isolateEnvironment();
 
+/** Removes what isolateEnvironment() made: the folder, and a relay segment
+    left under this process's name by a program that was killed with it
+    open (as the real client's would be). Called by the test main at the end. */
+void releaseEnvironment();
+
 /** The fresh folder made for this test process. */
 juce::File testRoot();
 

@@ -6,10 +6,15 @@
 #       runs COMMAND on an X display of its own, so that no other test's
 #       window can take the keyboard focus from its windows or cover them,
 #       then fails if anything COMMAND started outlives it (such processes
-#       are listed and ended).
+#       are listed and ended) or if shared-memory objects made under its
+#       names are left (listed and removed).
 #   own-display.sh --leftovers NAME=VALUE
 #       lists and ends the processes whose environment holds NAME=VALUE;
 #       exits 1 if there were any.
+#   own-display.sh --leftover-objects SINCE
+#       lists and removes the shared-memory objects that test processes
+#       made under their names after file SINCE and left behind; exits 1
+#       if there were any.
 #
 # The display also runs an XSETTINGS manager that names the theme and the
 # scale factor: JUCE then reads them there instead of forking
@@ -39,8 +44,37 @@ end_leftovers() {
     return 1
 }
 
+# Lists and removes the shared-memory objects made under the names of test
+# process PID (segments "sv-test-PID-...", the semaphores of its own JACK
+# servers "jack_sem.UID_svtest-PID-N_CLIENT"), which its programs use too;
+# returns 1 if there were any. With PID "*" and a file SINCE: those of any
+# test process, changed after SINCE, whose process is gone.
+end_leftover_objects() {
+    local pid=$1 since=${2:-} objects=() object owner
+    for object in /dev/shm/sv-test-$pid-* /dev/shm/jack_sem.*_svtest-$pid-*; do
+        [ -e "$object" ] || continue
+        if [ -n "$since" ]; then
+            [ "$object" -nt "$since" ] || continue
+            owner=$(basename "$object" | sed -E 's/^(sv-test-|jack_sem\.[0-9]+_svtest-)([0-9]+)-.*/\2/')
+            kill -0 "$owner" 2>/dev/null && continue
+        fi
+        objects+=("$object")
+    done
+    [ ${#objects[@]} -eq 0 ] && return 0
+
+    echo "own-display: tests left these shared-memory objects behind (now removed):" >&2
+    printf '  %s\n' "${objects[@]}" >&2
+    rm -f -- "${objects[@]}"
+    return 1
+}
+
 if [ "${1:-}" = "--leftovers" ]; then
     end_leftovers "$2" 0
+    exit
+fi
+
+if [ "${1:-}" = "--leftover-objects" ]; then
+    end_leftover_objects "*" "$2"
     exit
 fi
 
@@ -105,4 +139,5 @@ while kill -0 "$test" 2>/dev/null; do
 done
 
 end_leftovers "SV_TEST_TAG=$tag" 10 || { [ "$status" -eq 0 ] && status=1; }
+end_leftover_objects "$test" || { [ "$status" -eq 0 ] && status=1; }
 exit "$status"

@@ -17,7 +17,8 @@ namespace sv::platform
     that is not a plain shared-memory object, is left untouched and closed:
     the text says why, and segment stays empty. Returns "" when segment holds
     an object of this user. Throws the library's interprocess_exception as
-    the library does. */
+    the library does. An object of this user that others can open is
+    limited to this user first; when that fails it is not used either. */
 std::string openOwnSegment (const std::string& name, boost::interprocess::shared_memory_object& segment);
 
 /** A pipe checked to be this user's, held while a connection is made to it. */
@@ -43,6 +44,8 @@ struct PipeCheck
 
 /** Looks at the pipe a client would open under pipeName (JUCE's pipe name: a
     relative name, or on Linux an absolute path) without reading or writing
-    it. On Linux both FIFOs must be FIFOs (not links) owned by this user. */
+    it. On Linux both FIFOs must be FIFOs (not links) owned by this user;
+    ones that others can open are limited to this user first, and not used
+    when that fails. */
 PipeCheck checkOwnPipe (const std::string& pipeName);
 } // namespace sv::platform

@@ -2,6 +2,7 @@
 // collaboration client, each in its own process, over a real pipe and a real
 // shared segment.
 #include "tests/relay/system/RelaySession.h"
+#include "tests/support/OtherAccount.h"
 #include "tests/support/RecordingProgram.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -107,6 +108,11 @@ TEST (RelaySystemTest, ForwardsTheTrackAndFollowsTheClientsRequests)
     ASSERT_TRUE (session.clientSaid ("segment = relayOnline 1"));
     ASSERT_TRUE (session.clientSaid ("relay < relay_connected~1~48000~512"));
     ASSERT_TRUE (session.relayLogHas ("connection thread ending..."));
+
+    // The client made its FIFOs through JUCE, open to others as the umask
+    // allows; the relay has narrowed them to its user.
+    for (auto* suffix : { "_in", "_out" })
+        EXPECT_EQ (modeOf ((session.pipePath + suffix).toStdString()) & 07777, 0600u) << suffix;
 
     juce::StringArray relayThreads;
     for (auto& id : session.unnamedDawThreads())

@@ -227,6 +227,7 @@ INSTANTIATE_TEST_SUITE_P (
     Pipes, RelayForeignPipeTest,
     ::testing::Values (ForeignPipeCase { "AnotherAccountsPipes", true, "belongs to another account" },
                        ForeignPipeCase { "LinksToOwnPipes", false, "is a link" }));
+
 // A client made with JUCE leaves its FIFOs open to every account (0666 less
 // the umask): before the relay uses them, they are its user's alone.
 struct OwnPipeModeCase

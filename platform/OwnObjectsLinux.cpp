@@ -51,6 +51,20 @@ int openOwnFifo (const std::string& path, std::string& refusal)
     return -1;
 }
 
+bool isOwnFifoForOwnerOnly (const std::string& path)
+{
+    std::string refusal;
+    const int descriptor = openOwnFifo (path, refusal);
+
+    if (descriptor < 0)
+        return false;
+
+    struct stat info {};
+    const bool ownerOnlyNow = ::fstat (descriptor, &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    ::close (descriptor);
+    return ownerOnlyNow;
+}
+
 std::string limitToOwner (int descriptor, const std::string& what)
 {
     struct stat info {};
@@ -61,14 +75,18 @@ std::string limitToOwner (int descriptor, const std::string& what)
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) == 0)
         return {};
 
+    const int flags = ::fcntl (descriptor, F_GETFL);
+
+    if (flags == -1)
+        return because (what, "cannot be examined");
+
     // fchmod refuses O_PATH descriptors; the descriptor's own entry in /proc
     // reaches exactly the object it holds, whatever its name now leads to.
-    const auto held = "/proc/self/fd/" + std::to_string (descriptor);
+    const bool limited = (flags & O_PATH) == 0
+                             ? ::fchmod (descriptor, ownerOnly) == 0
+                             : ::chmod (("/proc/self/fd/" + std::to_string (descriptor)).c_str(), ownerOnly) == 0;
 
-    if (::chmod (held.c_str(), ownerOnly) != 0)
-        return because (what, "cannot be limited to this user");
-
-    return {};
+    return limited ? std::string() : because (what, "cannot be limited to this user");
 }
 
 std::string makeOwnFifo (const std::string& path, bool& made)

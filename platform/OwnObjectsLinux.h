@@ -16,6 +16,10 @@ std::string belongsToAnotherAccount (unsigned userId);
     when nothing is there. */
 int openOwnFifo (const std::string& path, std::string& refusal);
 
+/** True when path holds a FIFO of this user (not a link to one) that no
+    other account can open. */
+bool isOwnFifoForOwnerOnly (const std::string& path);
+
 /** Limits the object held by descriptor (also an O_PATH one) to its owner
     when it is open to others. "" when it is limited, otherwise why not,
     naming it as what. */

@@ -53,8 +53,9 @@ public:
         open it, from the moment it exists: no other account can read what is
         sent or speak for the peer. False when create fails, or when the pipe
         is another account's (it made one of that name first), is not a pipe
-        or cannot be limited (create is then not called); the caller then
-        closes whatever create opened. */
+        or cannot be limited (create is then not called), and when, once
+        create has run, the names no longer hold the user's own FIFOs closed
+        to others; the caller then closes whatever create opened. */
     static bool createForOwnerOnly (const juce::String& pipeName, const std::function<bool()>& create);
 
 private:

@@ -66,7 +66,16 @@ bool PipeFrameWriter::createForOwnerOnly (const juce::String& pipeName, const st
             made.add (path);
     }
 
-    return create();
+    if (! create())
+        return false;
+
+    // What JUCE opens is found by name: the names must still hold FIFOs of
+    // this user that no other account can open.
+    for (auto* suffix : { "_in", "_out" })
+        if (! isOwnFifoForOwnerOnly ((pathOf (pipeName) + suffix).toStdString()))
+            return false;
+
+    return true;
 }
 
 PipeFrameWriter::Result PipeFrameWriter::write (const juce::String& pipeName, juce::uint32 magic,

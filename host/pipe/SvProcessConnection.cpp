@@ -69,6 +69,11 @@ bool SvProcessConnection::createHostPipe()
     acceptingDeliveries = std::make_shared<std::atomic<bool>> (false);
     juce::MessageManager::callAsync ([marker = acceptingDeliveries] { *marker = true; });
 
+    // JUCE's createPipe closes the pipe it holds only after the names have
+    // been checked, and that close removes the checked FIFOs: closed first,
+    // the FIFOs that JUCE then opens are the ones made for this user.
+    disconnect();
+
     // A pipe that other accounts can open could be read or written by them.
     if (! platform::PipeFrameWriter::createForOwnerOnly (pipeName, [this] { return createPipe (pipeName, -1, false); }))
     {

@@ -1,5 +1,6 @@
 // The host's connection on a real pipe, with a raw peer in the test process.
 #include "tests/host/pipe/HostPipeFixture.h"
+#include "tests/support/OtherAccount.h"
 
 #include <future>
 #include <sys/stat.h>
@@ -237,15 +238,32 @@ TEST_F (SvProcessConnectionTest, AFrameCutShortByTheUnloadDoesNotReachTheNextPip
     EXPECT_EQ (next.frames(), juce::StringArray ({ "ready_for_login~0~0~0" }));
 }
 
-TEST_F (SvProcessConnectionTest, ThePipeIsOpenToItsOwnerOnly)
+TEST_F (SvProcessConnectionTest, ThePipeIsOpenToItsOwnerOnlyAlsoWhenMadeAfreshWhileOpen)
 {
-    for (auto* suffix : { "_in", "_out" })
+    // The fixture made the pipe once; it is then made afresh while the
+    // connection still holds it.
+    for (int creation = 1; creation <= 3; ++creation)
     {
-        struct stat info {};
-        ASSERT_EQ (::stat ((pipePath + suffix).toRawUTF8(), &info), 0) << suffix;
-        EXPECT_TRUE (S_ISFIFO (info.st_mode)) << suffix;
-        EXPECT_EQ (info.st_mode & 0777, 0600u) << suffix;
+        SCOPED_TRACE ("creation " + std::to_string (creation));
+
+        if (creation > 1)
+            ASSERT_TRUE (connection().createHostPipe());
+
+        for (auto* suffix : { "_in", "_out" })
+        {
+            const auto path = (pipePath + suffix).toStdString();
+            struct stat info {};
+            ASSERT_EQ (::stat (path.c_str(), &info), 0) << suffix;
+            EXPECT_TRUE (S_ISFIFO (info.st_mode)) << suffix;
+            EXPECT_EQ (info.st_mode & 0777, 0600u) << suffix;
+            EXPECT_NE (test::otherAccountOpens (path), test::OtherAccountOpen::opened) << suffix;
+        }
     }
+
+    // The pipe made last is the one in use.
+    RawPipePeer peer;
+    connectPeer (peer, "connected");
+    EXPECT_TRUE (peer.waitForFrame ("ready_for_login~0~0~0")) << peer.frames().joinIntoString ("|");
 }
 
 TEST_F (SvProcessConnectionTest, DisconnectFromThePeerClosesTheHostsEnd)

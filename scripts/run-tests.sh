@@ -2,7 +2,7 @@
 # Sets up everything and runs every test twice: in a Debug build with
 # AddressSanitizer and UBSan, then in a Debug build with ThreadSanitizer (the
 # programs and plug-ins that tests start or load are built with the same
-# sanitizer), with a JACK dummy server as the audio device. Each test process
+# sanitizer), with JACK dummy servers as the audio device. Each test process
 # runs on a virtual X display of its own (tests/support/own-display.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,13 +11,10 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 
-# A JACK dummy server for the audio tests, stopped however the tests end.
-jack_server="sv-tests-$$"
-bash scripts/jack-dummy.sh start "$jack_server"
-trap 'bash scripts/jack-dummy.sh stop "$jack_server"' EXIT
-export SV_TEST_JACK_SERVER="$jack_server"
-# No client starts a server of its own: libjack would fork the test process to
-# do it, and under ThreadSanitizer such a child can spin instead of exec.
+# The audio tests start JACK dummy servers of their own (each test has a
+# /dev/shm of its own, where JACK's servers live). No client starts a server
+# by itself: libjack would fork the test process to do it, and under
+# ThreadSanitizer such a child can spin instead of exec.
 export JACK_NO_START_SERVER=1
 
 # Every process writes its sanitizer reports into the build's report folder
@@ -32,14 +29,12 @@ run_tests() {
     rm -rf "$reports"
     mkdir -p "$reports"
 
-    # Every process of the run carries SV_TEST_RUN; none may outlive it, and
-    # no shared-memory object that a test made under its names either (each
-    # test's launcher checks its own; this catches a launcher that was ended).
-    local run="$build-$$" started="$build/test-run-started"
-    touch "$started"
+    # Every process of the run carries SV_TEST_RUN; none may outlive it.
+    # (Shared-memory objects cannot: each test has a /dev/shm of its own,
+    # gone with it, and its launcher fails it for what it left there.)
+    local run="$build-$$"
     SV_TEST_RUN=$run ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 --no-tests=error || status=1
     bash tests/support/own-display.sh --leftovers "SV_TEST_RUN=$run" || status=1
-    bash tests/support/own-display.sh --leftover-objects "$started" || status=1
 
     for report in "$reports"/*; do
         [ -e "$report" ] || continue

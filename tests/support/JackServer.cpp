@@ -7,7 +7,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,37 +29,6 @@ bool waitForExit (pid_t pid, int timeoutMs)
     }
 
     return false;
-}
-
-// JACK keeps every server of the machine in one shared registry with room for
-// eight, so tests running side by side take turns for six places (the test
-// command's shared server and one other may run beside them). A place is a
-// lock on a file, held until the server stops.
-constexpr int serverPlaces = 6;
-
-int claimServerPlace()
-{
-    const auto folder = juce::File ("/tmp").getChildFile ("sv-jack-places-" + juce::String ((int) ::getuid()));
-    folder.createDirectory();
-
-    for (int waited = 0; waited < 240000; waited += 100)
-    {
-        for (int place = 0; place < serverPlaces; ++place)
-        {
-            const auto fd = ::open (folder.getChildFile (juce::String (place)).getFullPathName().toRawUTF8(),
-                                    O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-
-            if (fd >= 0 && ::flock (fd, LOCK_EX | LOCK_NB) == 0)
-                return fd;
-
-            if (fd >= 0)
-                ::close (fd);
-        }
-
-        juce::Thread::sleep (100);
-    }
-
-    return -1;
 }
 } // namespace
 
@@ -92,11 +60,6 @@ JackServer::JackServer (int sampleRate, int period)
     for (auto& a : args)
         argv.push_back (a.data());
     argv.push_back (nullptr);
-
-    place = claimServerPlace();
-
-    if (place < 0)
-        return;
 
     // No device reservation over D-Bus: there is no session bus in CI.
     ::setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
@@ -149,10 +112,7 @@ juce::StringPairArray JackServer::environment() const
 void JackServer::stop()
 {
     if (pid <= 0)
-    {
-        releasePlace();
         return;
-    }
 
     ::kill (pid, SIGTERM);
 
@@ -164,7 +124,6 @@ void JackServer::stop()
 
     pid = -1;
     running = false;
-    releasePlace();
 
     // A client still open when its server went (as in the tests of a server
     // going away) leaves its semaphore behind: nothing else removes it.
@@ -173,29 +132,22 @@ void JackServer::stop()
         semaphore.deleteFile();
 }
 
-void JackServer::releasePlace()
+juce::String processJackServer()
 {
-    if (place >= 0)
-        ::close (place);
-
-    place = -1;
-}
-
-juce::String sharedJackServer()
-{
-    auto named = juce::SystemStats::getEnvironmentVariable ("SV_TEST_JACK_SERVER", {});
-
-    if (named.isNotEmpty())
-    {
-        ::setenv ("JACK_DEFAULT_SERVER", named.toRawUTF8(), 1);
-        ::setenv ("JACK_NO_START_SERVER", "1", 1);
-        return named;
-    }
-
-    // Without a server from the test command, this process runs its own,
-    // stopped when the process ends.
     static JackServer own;
     ::setenv ("JACK_DEFAULT_SERVER", own.getName().toRawUTF8(), 1);
     return own.getName();
+}
+
+juce::String jackFailuresIn (const juce::String& output)
+{
+    juce::StringArray failures;
+
+    for (auto& line : juce::StringArray::fromLines (output))
+        if (line.contains ("Unable to connect to JACK server") || line.contains ("Cannot connect to server")
+            || (line.startsWith ("Cannot open ") && line.endsWith (" client")))
+            failures.add (line);
+
+    return failures.joinIntoString ("\n");
 }
 } // namespace sv::test

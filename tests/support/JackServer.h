@@ -32,19 +32,19 @@ public:
     JackServer& operator= (const JackServer&) = delete;
 
 private:
-    void releasePlace();
-
     juce::String name, previousServer;
     pid_t pid = -1;
-    int place = -1; // the locked file of this server's place among the machine's test servers
     bool running = false;
 };
 
 /** True when a JACK client can open the named server. */
 bool jackServerAnswers (const juce::String& serverName);
 
-/** The server of the whole test run, now the default of this process's
-    clients: the one the test command started ($SV_TEST_JACK_SERVER), or
-    else one started for this test process. */
-juce::String sharedJackServer();
+/** A server of this test process, started on first use and stopped when
+    the process ends; now the default of the process's clients. */
+juce::String processJackServer();
+
+/** The lines of a program's output in which libjack or JUCE say that a
+    client could not reach its server; "" when there are none. */
+juce::String jackFailuresIn (const juce::String& output);
 } // namespace sv::test

@@ -3,18 +3,15 @@
 # of tests, through it):
 #
 #   own-display.sh COMMAND [ARGUMENTS...]
-#       runs COMMAND on an X display of its own, so that no other test's
-#       window can take the keyboard focus from its windows or cover them,
+#       runs COMMAND on an X display and with a /dev/shm of its own, so that
+#       no other test's window can take the keyboard focus from its windows
+#       or cover them and no other test's JACK clients can meet its own,
 #       then fails if anything COMMAND started outlives it (such processes
-#       are listed and ended) or if shared-memory objects made under its
-#       names are left (listed and removed).
+#       are listed and ended) or if it left shared-memory objects under its
+#       names (listed).
 #   own-display.sh --leftovers NAME=VALUE
 #       lists and ends the processes whose environment holds NAME=VALUE;
 #       exits 1 if there were any.
-#   own-display.sh --leftover-objects SINCE
-#       lists and removes the shared-memory objects that test processes
-#       made under their names after file SINCE and left behind; exits 1
-#       if there were any.
 #
 # The display also runs an XSETTINGS manager that names the theme and the
 # scale factor: JUCE then reads them there instead of forking
@@ -44,27 +41,20 @@ end_leftovers() {
     return 1
 }
 
-# Lists and removes the shared-memory objects made under the names of test
-# process PID (segments "sv-test-PID-...", the semaphores of its own JACK
-# servers "jack_sem.UID_svtest-PID-N_CLIENT"), which its programs use too;
-# returns 1 if there were any. With PID "*" and a file SINCE: those of any
-# test process, changed after SINCE, whose process is gone.
+# Lists the shared-memory objects that test process PID left under its
+# names (segments "sv-test-PID-...", and of its own JACK servers the
+# semaphores "jack_sem.UID_svtest-PID-N_CLIENT" and sockets
+# "jack_svtest-PID-N_..."), which its programs use too; returns 1 if there
+# were any. The test's /dev/shm is new and its alone: what is there, it made.
 end_leftover_objects() {
-    local pid=$1 since=${2:-} objects=() object owner
-    for object in /dev/shm/sv-test-$pid-* /dev/shm/jack_sem.*_svtest-$pid-*; do
-        [ -e "$object" ] || continue
-        if [ -n "$since" ]; then
-            [ "$object" -nt "$since" ] || continue
-            owner=$(basename "$object" | sed -E 's/^(sv-test-|jack_sem\.[0-9]+_svtest-)([0-9]+)-.*/\2/')
-            kill -0 "$owner" 2>/dev/null && continue
-        fi
-        objects+=("$object")
+    local pid=$1 objects=() object
+    for object in /dev/shm/sv-test-$pid-* /dev/shm/jack_sem.*_svtest-$pid-* /dev/shm/jack_svtest-$pid-*; do
+        [ -e "$object" ] && objects+=("$object")
     done
     [ ${#objects[@]} -eq 0 ] && return 0
 
-    echo "own-display: tests left these shared-memory objects behind (now removed):" >&2
+    echo "own-display: tests left these shared-memory objects behind:" >&2
     printf '  %s\n' "${objects[@]}" >&2
-    rm -f -- "${objects[@]}"
     return 1
 }
 
@@ -73,10 +63,42 @@ if [ "${1:-}" = "--leftovers" ]; then
     exit
 fi
 
-if [ "${1:-}" = "--leftover-objects" ]; then
-    end_leftover_objects "*" "$2"
-    exit
-fi
+# The test, with everything it starts, also gets a /dev/shm of its own.
+# JACK keeps its servers' registry, sockets and semaphores there, and libjack
+# names a client's socket after the client alone ("JuceJackDummy" for every
+# JUCE device scan): two processes of one user that open a client of one
+# name at the same moment, on any servers, take each other's socket, and the
+# open fails or hangs. In a mount namespace of its own, the test's JACK
+# servers and clients meet no other test's. Only root may mount: another
+# user mounts as root of a user namespace, and the test then runs in one
+# more that maps the user back to itself.
+case "${SV_OWN_SHM_STAGE:-}" in
+"mount:$$")
+    if ! mount -t tmpfs -o mode=1777 sv-test-shm /dev/shm; then
+        echo "own-display: could not mount a /dev/shm of the test's own" >&2
+        exit 1
+    fi
+    if [ -n "${SV_OWN_SHM_USER:-}" ]; then
+        SV_OWN_SHM_STAGE="ready:$$" exec unshare --user --map-user="${SV_OWN_SHM_USER%:*}" \
+            --map-group="${SV_OWN_SHM_USER#*:}" bash "$0" "$@"
+    fi
+    ;;
+"ready:$$")
+    ;;
+*)
+    namespace=(unshare --mount --propagation private)
+    if [ "$(id -u)" -ne 0 ]; then
+        namespace=(unshare --map-root-user --mount --propagation private)
+        export SV_OWN_SHM_USER="$(id -u):$(id -g)"
+    fi
+    if ! "${namespace[@]}" true 2>/dev/null; then
+        echo "own-display: a test needs a mount namespace of its own (for its /dev/shm), and unshare is not permitted here" >&2
+        exit 1
+    fi
+    SV_OWN_SHM_STAGE="mount:$$" exec "${namespace[@]}" bash "$0" "$@"
+    ;;
+esac
+unset SV_OWN_SHM_STAGE SV_OWN_SHM_USER
 
 folder=$(mktemp -d "${TMPDIR:-/tmp}/sv-display.XXXXXX")
 xvfb=0

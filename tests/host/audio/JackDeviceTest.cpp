@@ -93,7 +93,7 @@ void checkRequests (JackDeviceTest& fixture, test::TestPipePeer& peer, AudioMana
 
 TEST_F (JackDeviceTest, AudioSettingsRequestsOnAJackDeviceThatOffersOnlyItsOwnSettings)
 {
-    test::sharedJackServer();
+    test::processJackServer();
     startJack();
     auto* device = audio().deviceManager.getCurrentAudioDevice();
     ASSERT_NE (device, nullptr) << "no JACK device";

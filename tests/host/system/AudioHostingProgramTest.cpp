@@ -68,6 +68,26 @@ protected:
         return test::runUntil ([&] { return count (line) >= wanted; }, timeoutMs);
     }
 
+    /** Waits for the plug-in's greeting number wanted; a host without its JACK
+        server (no device, no plug-in) ends the wait at once and fails it. */
+    ::testing::AssertionResult waitForGreeting (int wanted, int timeoutMs)
+    {
+        juce::String jackFailures;
+        const auto greeted = test::runUntil ([&]
+                                             {
+                                                 jackFailures = test::jackFailuresIn (host.output());
+                                                 return jackFailures.isNotEmpty() || count ("host < ready_for_login~0~0~0") >= wanted;
+                                             }, timeoutMs);
+
+        if (jackFailures.isNotEmpty())
+            return ::testing::AssertionFailure() << "the host could not reach its JACK server " << jack.getName() << ":\n" << jackFailures;
+
+        if (! greeted)
+            return ::testing::AssertionFailure() << control.describe() << host.output();
+
+        return ::testing::AssertionSuccess();
+    }
+
     test::JackServer jack;
     test::StandInControl control;
     test::LocalObjectStore store;
@@ -81,7 +101,7 @@ TEST_F (AudioHostingProgramTest, InstallsLoadsSwapsAndUnloadsTheStandIn)
     ASSERT_TRUE (host.start (SV_SONVELLADAW_PATH, {}, environment));
 
     // Downloaded, installed, loaded: the plug-in speaks and is greeted.
-    ASSERT_TRUE (waitForCount ("host < ready_for_login~0~0~0", 1, 150000)) << control.describe() << host.output();
+    ASSERT_TRUE (waitForGreeting (1, 150000));
     const auto journal = control.journal();
     const auto firstCreated = std::find_if (journal.begin(), journal.end(), [] (auto& line) { return line.startsWith ("state = created "); });
     ASSERT_NE (firstCreated, journal.end()) << control.describe();
@@ -118,7 +138,7 @@ TEST_F (AudioHostingProgramTest, InstallsLoadsSwapsAndUnloadsTheStandIn)
     const auto createdBefore = count ("state = created SonvellaLib.vst3");
     ASSERT_TRUE (host.start (SV_SONVELLADAW_PATH, {}, environment));
     EXPECT_TRUE (waitForCount ("state = created SonvellaLib.vst3", createdBefore + 1, 120000)) << control.describe();
-    EXPECT_TRUE (waitForCount ("host < ready_for_login~0~0~0", 3)) << control.describe();
+    EXPECT_TRUE (waitForGreeting (3, 60000));
     EXPECT_FALSE (install.getChildFile ("tempSonvellaLib.vst3").exists());
     EXPECT_TRUE (install.getChildFile ("SonvellaLib.vst3/Contents/x86_64-linux/SonvellaLib.so").existsAsFile());
 

@@ -48,8 +48,17 @@ protected:
     {
         const auto greetings = count ("host < ready_for_login~0~0~0");
         ASSERT_TRUE (host.start (SV_SONVELLADAW_PATH, {}, environment));
-        ASSERT_TRUE (test::runUntil ([&] { return count ("host < ready_for_login~0~0~0") > greetings; }, 120000))
+
+        // Without its JACK server the host opens no device and loads no
+        // plug-in: that is said at once, not after the wait.
+        juce::String jackFailures;
+        ASSERT_TRUE (test::runUntil ([&]
+                                     {
+                                         jackFailures = test::jackFailuresIn (host.output());
+                                         return jackFailures.isNotEmpty() || count ("host < ready_for_login~0~0~0") > greetings;
+                                     }, 120000))
             << control.describe() << host.output();
+        ASSERT_EQ (jackFailures, "") << "the host could not reach its JACK server " << jack.getName();
     }
 
     /** Has the plug-in send a command and waits for the answer it expects. */

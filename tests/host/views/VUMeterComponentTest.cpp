@@ -262,7 +262,7 @@ const char* jackSetup = "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=
 
 TEST_F (HostComponentTypesTest, OnAJackDeviceTheMeterShowsTheInputLevelOfAKnownSignal)
 {
-    const auto server = test::sharedJackServer();
+    const auto server = test::processJackServer();
     settingsStore().getUserSettings()->setValue ("audioSetup", juce::String (jackSetup));
     audio().initialiseAudio();
     ASSERT_NE (audio().deviceManager.getCurrentAudioDevice(), nullptr);

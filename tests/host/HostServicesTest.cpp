@@ -3,6 +3,7 @@
 #include "host/pipe/DeepLink.h"
 #include "host/pipe/SvProcessConnection.h"
 #include "platform/Platform.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPipePeer.h"
 #include "toolkit/config/ConfigStore.h"
@@ -116,7 +117,7 @@ TEST_F (HostServicesTest, WritesTheTestKeyAndReadsTheDeveloperConfiguration)
     // The built program's place in a copy of the checkout: its developer
     // configuration is that copy's Source/Resources/Config/config.txt.
     const auto checkout = test::makeTempFolder ("checkout");
-    const auto program = checkout.getChildFile (juce::File (SV_SONVELLADAW_PATH).getRelativePathFrom (juce::File (SV_CHECKOUT_DIR)));
+    const auto program = checkout.getChildFile (juce::File (test::paths::sonvellaDaw()).getRelativePathFrom (juce::File (test::paths::checkout())));
     checkout.getChildFile ("Source/Resources/Config").createDirectory();
     checkout.getChildFile ("Source/Resources/Config/config.txt")
         .replaceWithText ("# where the views come from\nLOCATION_OF_RESOURCE_FOLDER=/src/Resources/Host\nENABLE_AUTO_UPDATE=0\n");

@@ -1,5 +1,6 @@
 // Moving plug-in builds over one another in the install folder.
 #include "platform/Platform.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST (BundleMoveTest, TheBuiltPlugInStaysLoadableUnderANewName)
 {
     auto folder = test::makeTempFolder();
     auto copy = folder.getChildFile ("SonvellaLibNew.vst3");
-    ASSERT_TRUE (juce::File (SV_STANDIN_VST3_PATH).copyDirectoryTo (copy));
+    ASSERT_TRUE (juce::File (test::paths::standInBundle()).copyDirectoryTo (copy));
     ASSERT_TRUE (libraryOf (copy, "SonvellaLib").moveFileTo (libraryOf (copy, "SonvellaLibNew")));
 
     auto target = folder.getChildFile ("SonvellaLib.vst3");

@@ -1,5 +1,6 @@
 #include "tests/support/CheckoutCopy.h"
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <unistd.h>
@@ -8,7 +9,7 @@ namespace sv::test
 {
 namespace
 {
-const juce::File checkout { SV_CHECKOUT_DIR };
+const juce::File checkout { paths::checkout() };
 
 bool placeFile (const juce::File& from, const juce::File& to)
 {

@@ -1,5 +1,7 @@
 #include "tests/support/CodeSigner.h"
 
+#include "tests/support/BuildPaths.h"
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -21,7 +23,7 @@ CodeSigner CodeSigner::publisher()
 {
     auto key = std::make_unique<Key>();
 
-    if (auto* file = std::fopen (SV_CODE_SIGNING_KEY, "rb"))
+    if (auto* file = std::fopen (paths::codeSigningKey(), "rb"))
     {
         key->pkey = PEM_read_PrivateKey (file, nullptr, nullptr, nullptr);
         std::fclose (file);

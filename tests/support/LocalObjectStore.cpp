@@ -1,5 +1,6 @@
 #include "tests/support/LocalObjectStore.h"
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <juce_events/juce_events.h>
@@ -23,7 +24,7 @@ bool LocalObjectStore::start()
     auto portFile = folder.getSiblingFile (folder.getFileName() + ".port");
     portFile.deleteFile();
 
-    if (! server.start (SV_PYTHON_PATH, { SV_OBJECTSTORE_SCRIPT, "--root", folder.getFullPathName(),
+    if (! server.start (paths::python(), { paths::objectStoreScript(), "--root", folder.getFullPathName(),
                                           "--port-file", portFile.getFullPathName(), "--quiet" }))
         return false;
 
@@ -79,7 +80,7 @@ juce::File LocalObjectStore::putSigned (const juce::String& bucket, const juce::
 bool LocalObjectStore::publishBuiltPlugIn()
 {
     const juce::String key = "plugin/" SV_PUBLISHED_PLUGIN_VERSION "/pc/SonvellaLib.vst3";
-    const auto published = juce::File (SV_PUBLISHED_STORE).getChildFile (SV_RELEASE_BUCKET);
+    const auto published = juce::File (paths::publishedStore()).getChildFile (SV_RELEASE_BUCKET);
     juce::MemoryBlock archive, signature;
 
     if (! published.getChildFile (key).loadFileAsData (archive)

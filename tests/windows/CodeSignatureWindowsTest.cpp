@@ -1,6 +1,7 @@
 // Downloaded code is trusted only when the one publisher that this build
 // names signed it and the file is as it was signed (Authenticode, under Wine).
 #include "platform/Platform.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -12,7 +13,7 @@
 
 namespace
 {
-const juce::File samples (SV_SIGNING_SAMPLES);
+const juce::File samples (sv::test::paths::signingSamples());
 
 bool isTrusted (const juce::File& file)
 {

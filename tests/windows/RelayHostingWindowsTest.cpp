@@ -1,18 +1,11 @@
 // The Windows build of the relay in a host, as a DAW loads it: found by its
 // inner module file, instantiated, given a block, its editor opened.
+#include "tests/support/BuildPaths.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdlib>
-
-namespace
-{
-// The build folder as Wine shows it: drive Z: is the build machine's root.
-juce::File builtFile (juce::String path)
-{
-    return juce::File (path.startsWithChar ('/') ? "Z:" + path.replaceCharacter ('/', '\\') : path);
-}
-} // namespace
 
 TEST (RelayHostingWindowsTest, TheRelayLoadsProcessesABlockAndOpensItsEditor)
 {
@@ -22,7 +15,7 @@ TEST (RelayHostingWindowsTest, TheRelayLoadsProcessesABlockAndOpensItsEditor)
     ASSERT_EQ (_wputenv_s (L"SONVELLA_RELAY_SEGMENT", (own + "-memory").toWideCharPointer()), 0);
 
     // A folder scan of a Windows bundle finds nothing: JUCE wants the module inside it.
-    const auto module = builtFile (SV_RELAY_VST3_PATH).getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile ("Sonvella.vst3");
+    const auto module = juce::File (sv::test::paths::relayBundle()).getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile ("Sonvella.vst3");
     ASSERT_TRUE (module.existsAsFile()) << module.getFullPathName();
 
     juce::VST3PluginFormat format;

@@ -2,6 +2,7 @@
 
 #include "host/app/HostServices.h"
 #include "platform/Platform.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/config/SettingsStore.h"
 #include "toolkit/core/EventBus.h"
@@ -130,7 +131,7 @@ TestAudioDevice* AudioHostFixture::startTestDevice (int numInputs, int numOutput
 
 void AudioHostFixture::installStandIn (const juce::String& bundleName, const juce::String& marker)
 {
-    installBundle (juce::File (SV_STANDIN_VST3_PATH), bundleName, marker);
+    installBundle (juce::File (paths::standInBundle()), bundleName, marker);
 }
 
 bool AudioHostFixture::waitForPlugin (int timeoutMs)

@@ -2,6 +2,7 @@
 // meets the host's connection on a real pipe.
 #include "host/pipe/DeepLink.h"
 #include "host/pipe/SvProcessConnection.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/StandInControl.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/core/EventBus.h"
@@ -42,7 +43,7 @@ TEST (StandInPlugInTest, LoadedInProcessItConnectsToTheHostPipeAndExchangesComma
         BusRecorder bus;
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, SV_STANDIN_VST3_PATH);
+        format.findAllTypesForFile (found, test::paths::standInBundle());
         ASSERT_EQ (found.size(), 1);
 
         juce::String error;

@@ -1,5 +1,6 @@
 // Installing the published plug-in archive into the install folder.
 #include "host/startup/PluginArchive.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LocalObjectStore.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -45,7 +46,7 @@ protected:
 
 TEST_F (PluginArchiveTest, ThePublishedBundleBecomesALoadablePlugIn)
 {
-    const auto data = test::LocalObjectStore::zipOfBundle (juce::File (SV_STANDIN_VST3_PATH));
+    const auto data = test::LocalObjectStore::zipOfBundle (juce::File (test::paths::standInBundle()));
     archive.replaceWithData (data.getData(), data.getSize());
     installWorkingBuild();
 

@@ -2,6 +2,7 @@
 // own), installing the stand-in plug-in from the local object store,
 // loading it, swapping it and unloading it at the end.
 #include "tests/host/system/HostHome.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/JackSignalClient.h"
 #include "tests/support/LocalObjectStore.h"
@@ -98,7 +99,7 @@ protected:
 
 TEST_F (AudioHostingProgramTest, InstallsLoadsSwapsAndUnloadsTheStandIn)
 {
-    ASSERT_TRUE (host.start (SV_SONVELLADAW_PATH, {}, environment));
+    ASSERT_TRUE (host.start (test::paths::sonvellaDaw(), {}, environment));
 
     // Downloaded, installed, loaded: the plug-in speaks and is greeted.
     ASSERT_TRUE (waitForGreeting (1, 150000));
@@ -136,7 +137,7 @@ TEST_F (AudioHostingProgramTest, InstallsLoadsSwapsAndUnloadsTheStandIn)
     // The next normal load promotes the temporary copy.
     ASSERT_TRUE (install.getChildFile ("tempSonvellaLib.vst3").isDirectory());
     const auto createdBefore = count ("state = created SonvellaLib.vst3");
-    ASSERT_TRUE (host.start (SV_SONVELLADAW_PATH, {}, environment));
+    ASSERT_TRUE (host.start (test::paths::sonvellaDaw(), {}, environment));
     EXPECT_TRUE (waitForCount ("state = created SonvellaLib.vst3", createdBefore + 1, 120000)) << control.describe();
     EXPECT_TRUE (waitForGreeting (3, 60000));
     EXPECT_FALSE (install.getChildFile ("tempSonvellaLib.vst3").exists());

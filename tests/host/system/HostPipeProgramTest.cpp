@@ -1,5 +1,6 @@
 // The built host and the console peer, each a real process, on a real pipe.
 #include "tests/host/system/HostHome.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/StandInControl.h"
 #include "tests/support/TestEnvironment.h"
@@ -25,7 +26,7 @@ protected:
 
     bool launchHost (test::ProgramRunner& runner, const juce::StringArray& commandLine = {})
     {
-        return runner.start (SV_SONVELLADAW_PATH, commandLine, environment);
+        return runner.start (test::paths::sonvellaDaw(), commandLine, environment);
     }
 
     juce::String journalText() const { return control.describe(); }
@@ -39,7 +40,7 @@ TEST_F (HostPipeProgramTest, ThePeerDrivesTheLoginTheHandOverAndTheDisconnect)
 {
     test::ProgramRunner host, peer;
     ASSERT_TRUE (launchHost (host, { "sonvella://collab_code=AB&referral_id=R1&session_id=7" }));
-    ASSERT_TRUE (peer.start (SV_PEER_PATH, { "host", "--silent" }, environment));
+    ASSERT_TRUE (peer.start (test::paths::peer(), { "host", "--silent" }, environment));
     ASSERT_TRUE (control.waitForJournalLine ("state = host_pipe_open", 10000)) << host.output() << peer.output();
 
     // A hand-over before the peer has spoken is not sent, now or later.
@@ -71,7 +72,7 @@ TEST_F (HostPipeProgramTest, QuitApplicationFromAPeerProcessEndsTheHost)
 {
     test::ProgramRunner host, peer;
     ASSERT_TRUE (launchHost (host));
-    ASSERT_TRUE (peer.start (SV_PEER_PATH, { "host", "--silent", "--send", "quit_application" }, environment));
+    ASSERT_TRUE (peer.start (test::paths::peer(), { "host", "--silent", "--send", "quit_application" }, environment));
 
     EXPECT_EQ (host.waitForExit (60000), 0) << host.output() << peer.output();
     EXPECT_TRUE (control.waitForJournalLine ("host > quit_application")) << journalText();

@@ -3,6 +3,7 @@
 // always-on-top, colours) and what the host answers over the pipe.
 #include "tests/host/system/HostHome.h"
 #include "tests/host/system/TwoHeadDisplay.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/LocalObjectStore.h"
 #include "tests/support/ProgramRunner.h"
@@ -35,7 +36,7 @@ protected:
         environment.set ("SONVELLA_STANDIN_DIR", control.folder().getFullPathName());
 
         // The plug-in is already installed: the host loads it at once.
-        ASSERT_TRUE (juce::File (SV_STANDIN_VST3_PATH).copyDirectoryTo (home.settings.getChildFile ("SonvellaLib.vst3")));
+        ASSERT_TRUE (juce::File (test::paths::standInBundle()).copyDirectoryTo (home.settings.getChildFile ("SonvellaLib.vst3")));
         home.chooseJackDevice();
 
         store.put (SV_CONFIG_BUCKET, "startup_config.json", "{\"sonvella-standalone-version\": \"3.0.15\"}");
@@ -47,7 +48,7 @@ protected:
     void startHost()
     {
         const auto greetings = count ("host < ready_for_login~0~0~0");
-        ASSERT_TRUE (host.start (SV_SONVELLADAW_PATH, {}, environment));
+        ASSERT_TRUE (host.start (test::paths::sonvellaDaw(), {}, environment));
 
         // Without its JACK server the host opens no device and loads no
         // plug-in: that is said at once, not after the wait.

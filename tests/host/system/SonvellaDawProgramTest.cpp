@@ -1,6 +1,7 @@
 // The built program, run as a real process under the test's X display.
 #include "platform/Platform.h"
 #include "tests/host/system/HostHome.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/CheckoutCopy.h"
 #include "tests/support/LocalObjectStore.h"
 #include "tests/support/ProgramRunner.h"
@@ -125,7 +126,7 @@ protected:
 
     bool startHost (test::ProgramRunner& runner, const juce::StringArray& arguments = {})
     {
-        return runner.start (SV_SONVELLADAW_PATH, arguments, environment);
+        return runner.start (test::paths::sonvellaDaw(), arguments, environment);
     }
 
     juce::File settings;
@@ -172,7 +173,7 @@ TEST_F (SonvellaDawProgramTest, StartsHiddenPreparesSettingsAndQuitsOnSystemRequ
 // at the same time.
 TEST_F (SonvellaDawProgramTest, ADeveloperConfigurationInTheCheckoutChangesItsViews)
 {
-    const juce::File built (SV_SONVELLADAW_PATH);
+    const juce::File built (test::paths::sonvellaDaw());
     ASSERT_EQ (test::CheckoutCopy::configFileOf (built).getParentDirectory().getFullPathName(),
                test::CheckoutCopy::checkoutConfigFolder().getFullPathName())
         << built.getFullPathName() << ": the build folder must be build/NAME in the checkout";
@@ -241,7 +242,7 @@ TEST_F (SonvellaDawProgramTest, TheHostsOfTwoUsersRunSideBySide)
 
     test::ProgramRunner mine, theirs;
     ASSERT_TRUE (startHost (mine));
-    ASSERT_TRUE (theirs.start (SV_SONVELLADAW_PATH, {}, otherEnvironment));
+    ASSERT_TRUE (theirs.start (test::paths::sonvellaDaw(), {}, otherEnvironment));
 
     test::TestPipePeer myPeer, theirPeer;
     ASSERT_TRUE (myPeer.open (pipePath)) << mine.output();
@@ -321,7 +322,7 @@ TEST (PlugInBundleTest, BothPlugInsAreLoadableVst3Bundles)
 {
     juce::VST3PluginFormat format;
 
-    for (auto [path, name] : { std::pair { SV_RELAY_VST3_PATH, "Sonvella" }, std::pair { SV_STANDIN_VST3_PATH, "SonvellaLib" } })
+    for (auto [path, name] : { std::pair { test::paths::relayBundle(), "Sonvella" }, std::pair { test::paths::standInBundle(), "SonvellaLib" } })
     {
         juce::File bundle (path);
         EXPECT_TRUE (bundle.isDirectory()) << path;
@@ -338,7 +339,7 @@ TEST (PlugInBundleTest, TheRelayIdentifiesItself)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, SV_RELAY_VST3_PATH);
+    format.findAllTypesForFile (found, test::paths::relayBundle());
     ASSERT_EQ (found.size(), 1);
 
     EXPECT_EQ (found[0]->version, "3.0.1");

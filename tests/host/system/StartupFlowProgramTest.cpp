@@ -1,6 +1,7 @@
 // The built host against the local object store, through each road of its
 // start-up: newer host, plug-in installed, newer plug-in waiting, no plug-in.
 #include "tests/host/system/HostHome.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LocalObjectStore.h"
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/TestPipePeer.h"
@@ -56,7 +57,7 @@ protected:
     juce::File installBuild (const juce::String& name, const juce::String& marker)
     {
         auto bundle = install.getChildFile (name + ".vst3");
-        EXPECT_TRUE (juce::File (SV_STANDIN_VST3_PATH).copyDirectoryTo (bundle));
+        EXPECT_TRUE (juce::File (test::paths::standInBundle()).copyDirectoryTo (bundle));
         EXPECT_TRUE (bundle.getChildFile ("Contents/x86_64-linux/SonvellaLib.so")
                          .moveFileTo (bundle.getChildFile ("Contents/x86_64-linux/" + name + ".so")));
         bundle.getChildFile ("Contents/Resources/marker.txt").create();
@@ -70,7 +71,7 @@ protected:
             return false;
 
         environment.set ("SONVELLA_OBJECT_STORE", store.address());
-        return host.start (SV_SONVELLADAW_PATH, {}, environment);
+        return host.start (test::paths::sonvellaDaw(), {}, environment);
     }
 
     juce::StringArray busMessages() const

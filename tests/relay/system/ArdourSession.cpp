@@ -1,5 +1,6 @@
 #include "tests/relay/system/ArdourSession.h"
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace sv::test
@@ -7,8 +8,8 @@ namespace sv::test
 namespace
 {
 const juce::String ardourLibraries { "/usr/lib/ardour7" };
-const juce::String relayBundle { SV_RELAY_VST3_PATH };
-const juce::File scripts { SV_ARDOUR_SCRIPTS };
+const juce::String relayBundle { paths::relayBundle() };
+const juce::File scripts { paths::ardourScripts() };
 constexpr int slowStepMs = 180000;
 
 // The Dummy back end is hidden unless asked for; starting the engine with

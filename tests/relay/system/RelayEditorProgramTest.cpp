@@ -1,6 +1,7 @@
 // The built relay's identity, tail and editor as a VST3 host sees them, and
 // its life in one process over many loads, in the stand-in DAW.
 #include "tests/relay/system/RelaySession.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/CheckoutCopy.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -89,7 +90,7 @@ using GetFactory = Steinberg::IPluginFactory* (*)();
 // factory, the plug-in's name, and an infinite tail (not an overflowed one).
 TEST (RelayProgramTest, AHostSeesTheIdentityAndAnInfiniteTail)
 {
-    const auto library = juce::File (SV_RELAY_VST3_PATH).getChildFile ("Contents/x86_64-linux/Sonvella.so");
+    const auto library = juce::File (paths::relayBundle()).getChildFile ("Contents/x86_64-linux/Sonvella.so");
     auto* module = ::dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE (module, nullptr) << ::dlerror();
 
@@ -152,7 +153,7 @@ TEST (RelayProgramTest, TheEditorShowsTheConnection)
 // as other tests load the real one at the same time.
 TEST (RelayProgramTest, ADeveloperConfigurationInTheCheckoutChangesTheView)
 {
-    const juce::File built (SV_RELAY_VST3_PATH);
+    const juce::File built (paths::relayBundle());
     const auto module = built.getChildFile ("Contents/x86_64-linux/Sonvella.so");
     ASSERT_EQ (CheckoutCopy::configFileOf (module).getParentDirectory().getFullPathName(),
                CheckoutCopy::checkoutConfigFolder().getFullPathName())
@@ -205,7 +206,7 @@ TEST (RelayProgramTest, LoadsAndUnloadsManyTimesInOneProcess)
         session.toDaw ("editor-close " + t);
 
         // A second relay beside it: both editors are the notice.
-        session.toDaw ("load " + juce::String (SV_RELAY_VST3_PATH));
+        session.toDaw ("load " + juce::String (paths::relayBundle()));
         ASSERT_TRUE (session.dawSaid ("loaded " + juce::String (track + 1) + " Sonvella")) << round;
         session.toDaw ("editor-open " + juce::String (track + 1));
         session.toDaw ("editor-open " + t);
@@ -223,7 +224,7 @@ TEST (RelayProgramTest, LoadsAndUnloadsManyTimesInOneProcess)
         ASSERT_TRUE (session.dawSaid ("destroyed " + juce::String (track))) << round;
 
         // No relay left: a new one builds everything again.
-        session.toDaw ("load " + juce::String (SV_RELAY_VST3_PATH));
+        session.toDaw ("load " + juce::String (paths::relayBundle()));
         ASSERT_TRUE (session.dawSaid ("loaded " + juce::String (track + 1) + " Sonvella")) << round;
         ++track;
     }

@@ -1,5 +1,6 @@
 #include "tests/relay/system/RelaySession.h"
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace sv::test
 namespace
 {
 constexpr int startTimeoutMs = 60000;
-const juce::String clientBundle { SV_STANDIN_VST3_PATH };
+const juce::String clientBundle { paths::standInBundle() };
 } // namespace
 
 RelaySession::RelaySession()
@@ -66,7 +67,7 @@ bool RelaySession::startDaw (int relayCount)
 
     // A program's first start can be slow on a busy machine (a sanitizer build
     // maps a lot); later steps are quick.
-    return daw.start (SV_DAW_PATH, arguments, environment())
+    return daw.start (paths::daw(), arguments, environment())
         && waitForJournal (dawControl, "daw = loaded " + juce::String (relayCount - 1) + " Sonvella", 0, startTimeoutMs);
 }
 
@@ -74,7 +75,7 @@ bool RelaySession::startPeer()
 {
     auto values = environment();
     values.set ("SONVELLA_STANDIN_DIR", clientControl.folder().getFullPathName());
-    return client.start (SV_PEER_PATH, { "relay" }, values)
+    return client.start (paths::peer(), { "relay" }, values)
         && waitForJournal (clientControl, "relay = serving " + pipePath, 0, startTimeoutMs);
 }
 
@@ -86,7 +87,7 @@ bool RelaySession::startClientPlugin()
 
     // Scanning the bundle makes an instance that serves for a moment and goes
     // again; the one that stays is there once the DAW says it loaded it.
-    return client.start (SV_DAW_PATH, { "--plugin", clientBundle, "--control", clientDawControl.folder().getFullPathName() }, values)
+    return client.start (paths::daw(), { "--plugin", clientBundle, "--control", clientDawControl.folder().getFullPathName() }, values)
         && waitForJournal (clientDawControl, "daw = loaded 0 SonvellaLib", 0, startTimeoutMs)
         && clientSaid ("relay = serving " + pipePath);
 }

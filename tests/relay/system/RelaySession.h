@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/SegmentProbe.h"
 #include "tests/support/StandInControl.h"
@@ -82,7 +83,7 @@ public:
 
     /** The relay bundle that startDaw loads: the built one unless changed
         before startDaw. */
-    juce::String relayBundle { SV_RELAY_VST3_PATH };
+    juce::String relayBundle { paths::relayBundle() };
 
     juce::File root;
     juce::File registry;

@@ -1,5 +1,7 @@
 // The icons and fonts that both deliverables embed, checked as files: each
 // must load the way the toolkit loads it and draw something.
+#include "tests/support/BuildPaths.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -7,7 +9,7 @@ namespace sv
 {
 namespace
 {
-const juce::File resources (SV_RESOURCES_DIR);
+const juce::File resources (test::paths::resources());
 
 const juce::StringArray hostIcons {
     "Add", "ArrowDown", "ArrowUp", "Camera", "Chat", "Check", "Community", "Cursor", "CursorHand", "Glass",

@@ -1,3 +1,4 @@
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/toolkit/support/ToolkitFixture.h"
 #include "toolkit/widgets/ContainerComponent.h"
@@ -9,7 +10,7 @@ namespace sv::test
 {
 namespace
 {
-const juce::File layoutResources (SV_LAYOUT_TEST_RESOURCES);
+const juce::File layoutResources (paths::layoutTestResources());
 
 // #FFFFFF darkened by 0.2, the fill of the white buttons.
 constexpr juce::uint32 buttonFill = 0xFFD4D4D4;

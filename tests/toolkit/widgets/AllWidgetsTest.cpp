@@ -1,5 +1,6 @@
 // One view with every key of the widget types: it builds, draws what the keys
 // fix and answers one real interaction per type.
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/toolkit/widgets/ButtonFixture.h"
 #include "toolkit/core/ActionRegistry.h"
@@ -14,7 +15,7 @@ namespace sv::test
 {
 namespace
 {
-const juce::File widgetResources (SV_WIDGET_TEST_RESOURCES);
+const juce::File widgetResources (paths::widgetTestResources());
 
 // "Color" #FFFFFF at "Background-Opacity" 0.07, dimmed as containers fill.
 const juce::Colour veil { 0x12E7E7E7 };

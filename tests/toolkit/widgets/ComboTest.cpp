@@ -1,3 +1,4 @@
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/toolkit/support/ToolkitFixture.h"
 #include "toolkit/config/ConfigStore.h"
@@ -101,7 +102,7 @@ protected:
     void SetUp() override
     {
         ToolkitTest::SetUp();
-        ConfigStore::instance().set ("LOCATION_OF_RESOURCE_FOLDER", SV_COMBO_RESOURCES_DIR);
+        ConfigStore::instance().set ("LOCATION_OF_RESOURCE_FOLDER", paths::comboResources());
         resources->loadResources();
         builder->registerTypes();
         useTestViews();

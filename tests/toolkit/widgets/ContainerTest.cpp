@@ -1,3 +1,4 @@
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/toolkit/support/ToolkitFixture.h"
 #include "toolkit/resources/JsonText.h"
@@ -11,7 +12,7 @@ namespace sv::test
 {
 namespace
 {
-const juce::File descriptions (SV_COMPONENT_DESCRIPTIONS);
+const juce::File descriptions (paths::componentDescriptions());
 
 // PanelBlue (#2040FF) with each channel scaled by 0.9090909, truncated.
 constexpr juce::uint32 dimmedBlue = 0xFF1D3AE7;

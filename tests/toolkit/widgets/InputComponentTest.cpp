@@ -1,3 +1,4 @@
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/toolkit/support/ToolkitFixture.h"
 #include "toolkit/config/ConfigStore.h"
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
         ToolkitTest::SetUp();
-        ConfigStore::instance().set ("LOCATION_OF_RESOURCE_FOLDER", SV_INPUT_TEST_RESOURCES);
+        ConfigStore::instance().set ("LOCATION_OF_RESOURCE_FOLDER", paths::inputTestResources());
         resources->loadResources();
         builder->registerTypes();
         useTestViews();

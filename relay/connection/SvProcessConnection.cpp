@@ -1,6 +1,7 @@
 #include "relay/connection/SvProcessConnection.h"
 
 #include "relay/processor/SonvellaRelayAudioProcessor.h"
+#include "relay/threads/Relaxed.h"
 #include "relay/threads/RelayLogText.h"
 
 #include "platform/OwnChannels.h"
@@ -18,7 +19,6 @@ namespace bip = boost::interprocess;
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 std::atomic<bool> pipeConnected { false };
 } // namespace
 

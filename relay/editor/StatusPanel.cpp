@@ -1,14 +1,10 @@
 #include "relay/editor/StatusPanel.h"
 
 #include "relay/connection/RelayMemoryBlock.h"
+#include "relay/threads/Relaxed.h"
 
 namespace sv
 {
-namespace
-{
-constexpr auto relaxed = std::memory_order_relaxed;
-} // namespace
-
 std::vector<StatusPanel::Line> StatusPanel::lines() const
 {
     const bool mapped = block != nullptr;

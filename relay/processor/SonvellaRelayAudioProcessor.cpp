@@ -6,6 +6,7 @@
 #include "relay/editor/RelayInterface.h"
 #include "relay/editor/SonvellaRelayAudioProcessorEditor.h"
 #include "relay/processor/RelayInstances.h"
+#include "relay/threads/Relaxed.h"
 #include "relay/threads/RelayLogText.h"
 
 #include "platform/Platform.h"
@@ -18,8 +19,6 @@ namespace sv
 {
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
-
 juce::File newLogFile()
 {
     // The date-stamped naming of juce::FileLogger, under the platform's

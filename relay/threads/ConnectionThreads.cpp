@@ -5,6 +5,7 @@
 #include "relay/connection/RelayMemoryBlock.h"
 #include "relay/connection/SvProcessConnection.h"
 #include "relay/processor/RelayInstances.h"
+#include "relay/threads/Relaxed.h"
 #include "relay/threads/RelayLogText.h"
 
 #include "platform/OwnChannels.h"
@@ -17,7 +18,6 @@ namespace sv
 {
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
 constexpr int attemptsPerCycle = 200;
 
 juce::String threadNumber()

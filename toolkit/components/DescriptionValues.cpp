@@ -34,6 +34,12 @@ juce::Colour withOpacity (juce::Colour colour, bool given, float opacity)
     return given ? colour.withAlpha (juce::jlimit (0.0f, 1.0f, opacity)) : juce::Colour();
 }
 
+juce::Colour dimmed (juce::Colour colour)
+{
+    const auto scale = [] (juce::uint8 channel) { return (juce::uint8) ((double) channel * 0.9090909); };
+    return juce::Colour (scale (colour.getRed()), scale (colour.getGreen()), scale (colour.getBlue()), colour.getAlpha());
+}
+
 void readStyledNumber (const juce::var& value, float& number)
 {
     auto text = value.toString();

@@ -35,6 +35,10 @@ juce::Rectangle<int> parseBounds (const juce::var& object);
     black. An explicit "#00000000" is a given colour like any other. */
 juce::Colour withOpacity (juce::Colour colour, bool given, float opacity);
 
+/** The colour with each channel scaled by 1 / 1.1, truncated, its alpha
+    kept: the darker shade of a fill or text in the look. */
+juce::Colour dimmed (juce::Colour colour);
+
 /** The hexadecimal reading of "FF" followed by the text, with no style lookup. */
 juce::Colour colourFromHexText (const juce::String& text);
 } // namespace sv

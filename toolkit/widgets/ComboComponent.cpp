@@ -28,13 +28,6 @@ juce::Colour lightened (juce::Colour colour)
     return juce::Colour (lift (colour.getRed()), lift (colour.getGreen()), lift (colour.getBlue()), colour.getAlpha());
 }
 
-// Each channel is scaled by 1 / 1.1, truncated.
-juce::Colour dimmed (juce::Colour colour)
-{
-    const auto dim = [] (juce::uint8 c) { return (juce::uint8) (c * 0.9090909); };
-    return juce::Colour (dim (colour.getRed()), dim (colour.getGreen()), dim (colour.getBlue()), colour.getAlpha());
-}
-
 std::function<void()> entryCallback (const juce::String& actionName, ViewComponent* view)
 {
     // The entry runs after the menu has closed: the view may be gone by then.

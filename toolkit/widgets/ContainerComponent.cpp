@@ -7,15 +7,6 @@
 
 namespace sv
 {
-namespace
-{
-juce::Colour dimmed (juce::Colour colour)
-{
-    const auto scale = [] (juce::uint8 channel) { return (juce::uint8) ((double) channel * 0.9090909); };
-    return juce::Colour (scale (colour.getRed()), scale (colour.getGreen()), scale (colour.getBlue()), colour.getAlpha());
-}
-} // namespace
-
 ContainerComponent::ContainerComponent() = default;
 ContainerComponent::~ContainerComponent() = default;
 

@@ -75,7 +75,6 @@ std::string literal (const juce::String& text)
 {
     return std::regex_replace (text.toStdString(), std::regex (R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
 }
-const std::string counter = "[0-9]+\\.[0-9]{6}";
 
 // Points the install path at a folder of the session's; the host program is
 // looked for there.
@@ -222,10 +221,10 @@ TEST (RelaySystemTest, ForwardsTheTrackAndFollowsTheClientsRequests)
 
     auto expected = connectedStartLog();
     expected.insert (expected.end(), {
-        { "Sending command: start_listen~" + counter },
-        { "Sending command: play~" + counter },
-        { "Sending command: stop~" + counter },
-        { "Sending command: stop_listen~" + counter },
+        { "Sending command: start_listen~" + commandCounter },
+        { "Sending command: play~" + commandCounter },
+        { "Sending command: stop~" + commandCounter },
+        { "Sending command: stop_listen~" + commandCounter },
         { "Receiving message: record_start" },
         { "Receiving message: record_end" },
         { "Relay shutting down\\.\\." },

@@ -74,7 +74,6 @@ Received readReceived (const std::vector<float>& left, const std::vector<float>&
     return received;
 }
 
-const std::string counter = "[0-9]+\\.[0-9]{6}";
 } // namespace
 
 TEST (RelayInArdourTest, TransportAndAudioReachTheClient)
@@ -150,9 +149,9 @@ TEST (RelayInArdourTest, TransportAndAudioReachTheClient)
 
     auto expected = connectedStartLog();
     expected.insert (expected.end(), {
-                   { "Sending command: start_listen~" + counter },
-                   { "Sending command: play~" + counter },
-                   { "Sending command: stop~" + counter },
+                   { "Sending command: start_listen~" + commandCounter },
+                   { "Sending command: play~" + commandCounter },
+                   { "Sending command: stop~" + commandCounter },
                    { "Relay shutting down\\.\\." },
                });
     EXPECT_EQ (compareLog (log, expected), "") << session.relayLog().joinIntoString ("\n");

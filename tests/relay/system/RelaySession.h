@@ -101,6 +101,9 @@ private:
     bool clientIsPlugin = false;
 };
 
+/** A transport command's counter in the relay's log lines (a regular expression). */
+inline const std::string commandCounter = "[0-9]+\\.[0-9]{6}";
+
 /** One expected log line: a regular expression, and how often it occurs. */
 struct LogLine
 {

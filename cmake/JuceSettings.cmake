@@ -45,6 +45,29 @@ else()
 endif()
 target_link_libraries(sv_juce_settings INTERFACE sv_juce_system_libraries)
 
+# Optimisation and debug information of JUCE and everything built on it:
+# JUCE's recommendation (Debug -g -O0, Release -O3), with two exceptions
+# that make the test builds quicker. The Windows cross build serves the tests
+# under Wine: -O1 compiles JUCE's modules in little more than half the time
+# of -O3 (and MinGW's Debug objects link far too slowly). With
+# SV_DEBUG_LINES_ONLY a Debug build keeps line tables only (-g1): enough for
+# sanitizer reports and backtraces, and full debug information makes every
+# object and precompiled header several times heavier.
+option(SV_DEBUG_LINES_ONLY "Debug builds keep line tables only (-g1)" OFF)
+add_library(sv_config_flags INTERFACE)
+if(CMAKE_CROSSCOMPILING)
+    target_compile_options(sv_config_flags INTERFACE $<$<CONFIG:Release>:-O1>)
+else()
+    if(SV_DEBUG_LINES_ONLY)
+        set(sv_debug_info -g1)
+    else()
+        set(sv_debug_info -g)
+    endif()
+    target_compile_options(sv_config_flags INTERFACE
+        "$<$<CONFIG:Debug>:${sv_debug_info};-O0>"
+        $<$<CONFIG:Release>:-O3>)
+endif()
+
 # The JUCE modules for every program (host, tests, stand-ins), compiled once.
 # Consumers link this library instead of the juce:: module targets, so the
 # module sources are not compiled again for each of them.
@@ -58,7 +81,7 @@ target_link_libraries(sv_juce_app
         juce::juce_gui_extra
     PUBLIC
         sv_juce_settings
-        juce::juce_recommended_config_flags)
+        sv_config_flags)
 target_compile_definitions(sv_juce_app
     PUBLIC
         JUCE_PLUGINHOST_VST3=1

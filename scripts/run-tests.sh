@@ -45,8 +45,9 @@ run_tests() {
     return "$status"
 }
 
+# Line tables only: enough for the sanitizers' reports, and far lighter.
 asan=build/ci
-cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSV_SANITIZE=address
+cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSV_SANITIZE=address -DSV_DEBUG_LINES_ONLY=ON
 cmake --build "$asan" -j "$jobs"
 
 # LeakSanitizer is off: system libraries (X11, fontconfig) keep their
@@ -57,7 +58,8 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$(reports_of "$asan")
 
 # No benchmarks here: they measure nothing under ThreadSanitizer.
 tsan=build/tsan
-cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSV_SANITIZE=thread -DSV_BUILD_BENCHMARKS=OFF
+cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSV_SANITIZE=thread -DSV_BUILD_BENCHMARKS=OFF \
+      -DSV_DEBUG_LINES_ONLY=ON
 cmake --build "$tsan" -j "$jobs"
 
 # The longest history, so that both sides of a report keep their stacks on a

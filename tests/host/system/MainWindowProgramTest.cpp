@@ -59,7 +59,8 @@ protected:
                                          return jackFailures.isNotEmpty() || count ("host < ready_for_login~0~0~0") > greetings;
                                      }, 120000))
             << control.describe() << host.output();
-        ASSERT_EQ (jackFailures, "") << "the host could not reach its JACK server " << jack.getName();
+        ASSERT_TRUE (jackFailures.isEmpty()) << "the host could not reach its JACK server " << jack.getName() << ":\n"
+                                             << jackFailures;
     }
 
     /** Has the plug-in send a command and waits for the answer it expects. */

@@ -4,7 +4,9 @@
 # that the build generates just before a compile (JUCE's headers of a
 # plug-in, binary data) are taken as they are rather than refused as too
 # new, and the inode cache keeps JUCE's headers from being hashed again for
-# every source.
+# every source. __DATE__ and __TIME__ are ignored: only JUCE's
+# Time::getCompilationDate reads them, and nothing here asks for it, so a
+# rebuild need not compile juce_core again just because the clock moved.
 find_program(SV_CCACHE ccache)
 if(SV_CCACHE)
     set(sv_ccache_launcher
@@ -12,7 +14,7 @@ if(SV_CCACHE)
         "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
         CCACHE_NOHASHDIR=1
         CCACHE_INODECACHE=1
-        CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime
+        CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,time_macros
         "${SV_CCACHE}")
     set(CMAKE_C_COMPILER_LAUNCHER ${sv_ccache_launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${sv_ccache_launcher})

@@ -100,7 +100,7 @@ protected:
 
 TEST_F (MainWindowProgramTest, TheWindowFollowsTheViewsThePlugInOpens)
 {
-    startHost();
+    ASSERT_NO_FATAL_FAILURE (startHost());
 
     // Login: centred on the primary monitor for the view plus the frame.
     ASSERT_TRUE (sendAndAwait ("open_view~Login~375~600", "ui_message~auto_login")) << control.describe();
@@ -137,7 +137,7 @@ TEST_F (MainWindowProgramTest, TheWindowFollowsTheViewsThePlugInOpens)
 
 TEST_F (MainWindowProgramTest, PositionReportsNameTheMonitorAndTheHostRemembersIt)
 {
-    startHost();
+    ASSERT_NO_FATAL_FAILURE (startHost());
     ASSERT_TRUE (sendAndAwait ("open_view~Login~375~600", "ui_message~auto_login")) << control.describe();
     ASSERT_TRUE (test::runUntil ([&] { return mainWindow() != 0; }, 30000));
 
@@ -161,14 +161,14 @@ TEST_F (MainWindowProgramTest, PositionReportsNameTheMonitorAndTheHostRemembersI
     EXPECT_TRUE (home.settings.getChildFile ("SonvellaDaw.settings").loadFileAsString().contains ("name=\"ClosedScreenX\" val=\"1024\""))
         << home.settings.getChildFile ("SonvellaDaw.settings").loadFileAsString();
 
-    startHost();
+    ASSERT_NO_FATAL_FAILURE (startHost());
     ASSERT_TRUE (sendAndAwait ("open_view~Login~375~600", "ui_message~auto_login")) << control.describe();
     EXPECT_TRUE (waitForBounds ({ Head::headWidth + Head::headWidth / 2 - 187, Head::headHeight / 2 - 300, 383, 634 })) << describeWindow();
 }
 
 TEST_F (MainWindowProgramTest, CommandsInAnyOrderLeaveAUsableWindow)
 {
-    startHost();
+    ASSERT_NO_FATAL_FAILURE (startHost());
 
     for (auto* command : { "display_warning_message~Before~any window", "mix_panel_visible~0~50", "open_view~Login~99999999999~-3",
                            "open_view~Sequencer~abc~def", "mix_panel_visible~x~-2147483648", "set_always_on_top",
@@ -193,7 +193,7 @@ TEST_F (MainWindowProgramTest, CommandsInAnyOrderLeaveAUsableWindow)
 
 TEST_F (MainWindowProgramTest, TheCloseButtonIsRefusedWhileRecording)
 {
-    startHost();
+    ASSERT_NO_FATAL_FAILURE (startHost());
     ASSERT_TRUE (sendAndAwait ("open_view~Login~375~600", "ui_message~auto_login")) << control.describe();
     control.send ("host-send record_start");
     // The reply settles the command before it: the recording has started.

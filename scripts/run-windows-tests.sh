@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows stage: cross-builds the host, the relay and the stand-in
 # plug-in for 64-bit Windows with MinGW-w64 (Release, optimised with -O1:
-# MinGW's Debug objects of JUCE link very slowly), checks the relay's VST3 entry point, and runs the
-# Windows tests under Wine on one virtual display, in a Wine prefix of the
-# build's own. (Not a display per test as on Linux: the prefix's one desktop
+# MinGW's Debug objects of JUCE link very slowly), checks the relay's VST3
+# entry point, and runs the Windows tests under Wine on one virtual display,
+# in a Wine prefix of the build's own. (Not a display per test as on Linux: the prefix's one desktop
 # process lives on one display, and windows of the prefix on other displays
 # never get the keyboard focus.)
 set -euo pipefail

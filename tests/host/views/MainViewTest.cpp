@@ -297,16 +297,31 @@ TEST_F (MainViewTest, OneReportFollowsTheLastMove)
 {
     window->setVisible (true);
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    double lastMove = 0.0;
+    const auto reportAt = [] (int x) { return "plugin_window_position~" + juce::String (x) + "~60~0~0"; };
+
+    // A busy machine can hold this loop up between two moves for longer than
+    // the rest: the window has then really rested, and that position may be
+    // reported too. No other position may.
+    juce::StringArray rested;
+    auto position = PluginWindow::positionReport (window->localPointToGlobal (juce::Point<int>()));
+    double lastMove = 0.0, movedBefore = start;
 
     for (int i = 0; i < 12; ++i)
     {
+        const auto beforeMove = juce::Time::getMillisecondCounterHiRes();
+
+        if (beforeMove - movedBefore >= PluginWindow::restMs)
+            rested.add (position);
+
         window->setTopLeftPosition (40 + i * 5, 60);
+        position = reportAt (40 + i * 5);
+        movedBefore = beforeMove;
         lastMove = juce::Time::getMillisecondCounterHiRes();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
     }
 
-    ASSERT_TRUE (test::runUntil ([this] { return peer.frames().joinIntoString ("|").contains ("plugin_window_position"); }, 10000));
+    const auto last = reportAt (95);
+    ASSERT_TRUE (test::runUntil ([&] { return peer.frames().contains (last); }, 10000)) << peer.frames().joinIntoString ("|");
     const auto reportedAt = juce::Time::getMillisecondCounterHiRes();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
 
@@ -315,7 +330,13 @@ TEST_F (MainViewTest, OneReportFollowsTheLastMove)
         if (frame.startsWith ("plugin_window_position"))
             reports.add (frame);
 
-    EXPECT_EQ (reports.joinIntoString ("|"), "plugin_window_position~95~60~0~0");
+    ASSERT_FALSE (reports.isEmpty());
+    EXPECT_EQ (reports.strings.getLast(), last) << reports.joinIntoString ("|");
+    EXPECT_EQ (reports.indexOf (last), reports.size() - 1) << reports.joinIntoString ("|");
+
+    for (int i = 0; i < reports.size() - 1; ++i)
+        EXPECT_TRUE (rested.contains (reports[i])) << reports[i] << " was reported while the window was still moving";
+
     EXPECT_GE (reportedAt - lastMove, PluginWindow::restMs);
     EXPECT_GT (lastMove, start);
 

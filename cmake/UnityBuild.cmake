@@ -7,8 +7,11 @@
 # unity build names them by absolute path.)
 #
 # The sources of a batch share one translation unit: names in their
-# anonymous namespaces must differ. Sources with compile settings of their
-# own are compiled alone.
+# anonymous namespaces must differ, and a using-directive at namespace scope
+# would reach the sources after it. Sources with compile settings of their
+# own, and those marked SKIP_UNITY_BUILD_INCLUSION (CMake's own property, for
+# a source whose headers define macros that clash with other sources' names,
+# as Xlib's do), are compiled alone.
 option(SV_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(SV_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
 
@@ -32,8 +35,9 @@ function(sv_unity_build target)
         string(FIND "${path}" "${CMAKE_BINARY_DIR}/" in_build)
         get_source_file_property(definitions "${path}" TARGET_DIRECTORY ${target} COMPILE_DEFINITIONS)
         get_source_file_property(options "${path}" TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+        get_source_file_property(alone "${path}" TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
         # Generated sources, and sources with settings of their own, stay alone.
-        if(relative MATCHES "^\\.\\./" OR in_build EQUAL 0 OR definitions OR options)
+        if(relative MATCHES "^\\.\\./" OR in_build EQUAL 0 OR definitions OR options OR alone)
             continue()
         endif()
 

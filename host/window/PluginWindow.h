@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/window/QueuedWindowEvents.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace sv
@@ -36,6 +38,10 @@ private:
     void timerCallback() override;
 
     double lastMoveMs = 0.0;
+
+    // Moves and resizes from outside (the user, the window manager) must
+    // reach moved() and resized() when they happen.
+    QueuedWindowEvents queuedEvents { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginWindow)
 };

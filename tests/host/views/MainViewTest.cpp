@@ -4,6 +4,7 @@
 #include "host/audio/AudioManager.h"
 #include "host/views/MainView.h"
 #include "tests/host/pipe/HostPipeFixture.h"
+#include "tests/support/OutsideWindowMove.h"
 #include "toolkit/animation/AnimationManager.h"
 #include "toolkit/config/SettingsStore.h"
 
@@ -342,6 +343,23 @@ TEST_F (MainViewTest, OneReportFollowsTheLastMove)
 
     // Off every display the physical corner is 0, 0.
     EXPECT_EQ (PluginWindow::positionReport ({ -50000, -50000 }), "plugin_window_position~-50000~-50000~0~0");
+}
+
+TEST_F (MainViewTest, AMoveFromOutsideIsReportedAlsoWhenReadAheadOfTheEventLoop)
+{
+    window->setVisible (true);
+    settle();
+
+    // Moved as the user or a window manager moves it.
+    const auto handle = (unsigned long) (juce::pointer_sized_uint) window->getPeer()->getNativeHandle();
+    ASSERT_TRUE (test::setWindowBoundsFromOutside (handle, 210, 70, window->getWidth(), window->getHeight()));
+
+    // Any round trip on JUCE's X connection (here the pointer's position; in
+    // the program the repaint step's look for its last blit) reads the move's
+    // events into Xlib's queue, past the descriptor that JUCE's loop waits on.
+    juce::Desktop::getMousePosition();
+
+    EXPECT_TRUE (peer.waitForFrame ("plugin_window_position~210~70~0~0", 10000)) << peer.frames().joinIntoString ("|");
 }
 } // namespace
 } // namespace sv

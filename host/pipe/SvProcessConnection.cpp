@@ -61,18 +61,19 @@ bool SvProcessConnection::createHostPipe()
         pipeName = ChannelNames::hostPipe();
     }
 
-    // A give-up posted for the previous pipe must not close this one, and JUCE
-    // may still deliver what the previous pipe read (even a frame cut short
-    // by the close, padded with zeros): the marker posted here lets through
-    // only what comes after it.
-    cancelPendingUpdate();
-    acceptingDeliveries = std::make_shared<std::atomic<bool>> (false);
-    juce::MessageManager::callAsync ([marker = acceptingDeliveries] { *marker = true; });
-
     // JUCE's createPipe closes the pipe it holds only after the names have
     // been checked, and that close removes the checked FIFOs: closed first,
     // the FIFOs that JUCE then opens are the ones made for this user.
     disconnect();
+
+    // A give-up posted for the previous pipe must not close this one, and JUCE
+    // may still deliver what the previous pipe read (even a frame cut short
+    // by the close, padded with zeros). Its reader has stopped by now, so
+    // all of that was posted before the marker, which lets through only what
+    // comes after it.
+    cancelPendingUpdate();
+    acceptingDeliveries = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([marker = acceptingDeliveries] { *marker = true; });
 
     // A pipe that other accounts can open could be read or written by them.
     if (! platform::PipeFrameWriter::createForOwnerOnly (pipeName, [this] { return createPipe (pipeName, -1, false); }))

@@ -212,30 +212,41 @@ TEST_F (SvProcessConnectionTest, APeerThatStallsLosesTheFramesSentMeanwhileButNo
     EXPECT_EQ (frames.strings.getLast(), "window_resize_done");
 }
 
-TEST_F (SvProcessConnectionTest, AFrameCutShortByTheUnloadDoesNotReachTheNextPipe)
+TEST_F (SvProcessConnectionTest, AFrameCutShortByTheCloseDoesNotReachTheNextPipe)
 {
+    // As the plug-in's unload does it (close, then create again in one go),
+    // and as a pipe made afresh while open (the create closes the old pipe).
+    for (const bool closedFirst : { true, false })
     {
-        test::RawPipePeer peer;
-        ASSERT_TRUE (peer.open (pipePath));
-        const juce::uint32 header[2] = { RawPipePeer::magic, 100 };
-        ASSERT_TRUE (peer.writeRaw (header, sizeof (header)));
-        ASSERT_TRUE (peer.writeRaw ("connected", 9));
-        settle();
+        SCOPED_TRACE (closedFirst ? "closed, then made again" : "made afresh while open");
 
-        // As the plug-in's unload does it: close and create again in one go.
-        connection().disconnect (-1, juce::InterprocessConnection::Notify::yes);
+        {
+            test::RawPipePeer peer;
+            ASSERT_TRUE (peer.open (pipePath));
+            const juce::uint32 header[2] = { RawPipePeer::magic, 100 };
+            ASSERT_TRUE (peer.writeRaw (header, sizeof (header)));
+            ASSERT_TRUE (peer.writeRaw ("connected", 9));
+            settle();
+
+            if (closedFirst)
+                connection().disconnect (-1, juce::InterprocessConnection::Notify::yes);
+
+            ASSERT_TRUE (connection().createHostPipe());
+        }
+
+        settle();
+        EXPECT_FALSE (connection().isPeerConnected());
+
+        RawPipePeer next;
+        ASSERT_TRUE (next.open (pipePath));
+        sendPipeMessage ("set_size~1~1");
+        ASSERT_TRUE (next.writeFrame ("connected"));
+        EXPECT_TRUE (next.waitForFrame ("ready_for_login~0~0~0"));
+        EXPECT_EQ (next.frames(), juce::StringArray ({ "ready_for_login~0~0~0" }));
+
+        next.close();
         ASSERT_TRUE (connection().createHostPipe());
     }
-
-    settle();
-    EXPECT_FALSE (connection().isPeerConnected());
-
-    RawPipePeer next;
-    ASSERT_TRUE (next.open (pipePath));
-    sendPipeMessage ("set_size~1~1");
-    ASSERT_TRUE (next.writeFrame ("connected"));
-    EXPECT_TRUE (next.waitForFrame ("ready_for_login~0~0~0"));
-    EXPECT_EQ (next.frames(), juce::StringArray ({ "ready_for_login~0~0~0" }));
 }
 
 TEST_F (SvProcessConnectionTest, ThePipeIsOpenToItsOwnerOnlyAlsoWhenMadeAfreshWhileOpen)

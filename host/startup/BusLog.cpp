@@ -1,37 +1,26 @@
 #include "host/startup/BusLog.h"
 
 #include "toolkit/core/EventBus.h"
-#include "toolkit/core/ProcessWide.h"
 
 #include <cstdlib>
 
-namespace sv
+namespace sv::BusLog
 {
-BusLog::BusLog (juce::File fileToUse)
-    : file (std::move (fileToUse))
-{
-}
-
-void BusLog::startFromEnvironment()
+void startFromEnvironment()
 {
     const auto* path = std::getenv ("SONVELLA_BUS_LOG");
 
-    if (path == nullptr || *path == 0 || ! juce::File::isAbsolutePath (path) || ProcessWide<BusLog>::get() != nullptr)
+    if (path == nullptr || *path == 0 || ! juce::File::isAbsolutePath (path))
         return;
 
-    EventBus::addListener (&ProcessWide<BusLog>::create (juce::File (path)));
+    EventBus::setPostObserver ([file = juce::File (path)] (const juce::String& message)
+    {
+        file.appendText (message + "\n", false, false, "\n");
+    });
 }
 
-void BusLog::stop()
+void stop()
 {
-    if (auto* log = ProcessWide<BusLog>::get())
-        EventBus::removeListener (log);
-
-    ProcessWide<BusLog>::destroy();
+    EventBus::setPostObserver (nullptr);
 }
-
-void BusLog::actionListenerCallback (const juce::String& message)
-{
-    file.appendText (message + "\n", false, false, "\n");
-}
-} // namespace sv
+} // namespace sv::BusLog

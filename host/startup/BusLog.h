@@ -4,25 +4,18 @@
 
 namespace sv
 {
-/** Debug hook: when $SONVELLA_BUS_LOG names a file, every text delivered on
-    the host's event bus is appended to it as one line, so that tests of the
-    built program can follow the start-up steps. Nothing otherwise. */
-class BusLog final : public juce::ActionListener
+/** Debug hook: when $SONVELLA_BUS_LOG names a file, every text posted on the
+    host's event bus is appended to it as one line as it is posted, so that
+    tests of the built program can follow the start-up steps up to the last
+    message before the program quits (JUCE drops a message posted after the
+    quit has begun, so a log written at delivery could miss what a download
+    thread posted just before). Nothing otherwise. */
+namespace BusLog
 {
-public:
-    explicit BusLog (juce::File file);
+/** Starts logging when the variable names an absolute path. */
+void startFromEnvironment();
 
-    /** Registers a log with the bus when the variable is set. */
-    static void startFromEnvironment();
-
-    /** Leaves the bus and deletes the log, if any. */
-    static void stop();
-
-    void actionListenerCallback (const juce::String& message) override;
-
-private:
-    juce::File file;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BusLog)
-};
+/** Stops logging; the file stays. */
+void stop();
+} // namespace BusLog
 } // namespace sv

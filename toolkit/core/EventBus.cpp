@@ -10,6 +10,7 @@ namespace
 // the lock keeps a send from touching a broadcaster that is being deleted.
 std::mutex busLock;
 std::unique_ptr<juce::ActionBroadcaster> broadcaster;
+std::function<void (const juce::String&)> postObserver;
 } // namespace
 
 void EventBus::create()
@@ -42,8 +43,13 @@ void EventBus::send (const juce::String& text)
 
     std::lock_guard<std::mutex> lock (busLock);
 
-    if (broadcaster != nullptr)
-        broadcaster->sendActionMessage (text);
+    if (broadcaster == nullptr)
+        return;
+
+    if (postObserver != nullptr)
+        postObserver (text);
+
+    broadcaster->sendActionMessage (text);
 }
 
 void EventBus::addListener (juce::ActionListener* listener)
@@ -68,5 +74,10 @@ void EventBus::removeAllListeners()
 
     if (broadcaster != nullptr)
         broadcaster->removeAllActionListeners();
+}
+void EventBus::setPostObserver (std::function<void (const juce::String&)> observer)
+{
+    std::lock_guard<std::mutex> lock (busLock);
+    postObserver = std::move (observer);
 }
 } // namespace sv

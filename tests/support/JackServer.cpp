@@ -114,9 +114,12 @@ void JackServer::stop()
     if (pid <= 0)
         return;
 
+    // Under load a server can take a while to tell its clients and leave:
+    // it is given the time. One that has to be killed leaves its shared
+    // memory behind.
     ::kill (pid, SIGTERM);
 
-    if (! waitForExit (pid, 5000))
+    if (! waitForExit (pid, 30000))
     {
         ::kill (pid, SIGKILL);
         waitForExit (pid, 5000);
@@ -125,11 +128,12 @@ void JackServer::stop()
     pid = -1;
     running = false;
 
-    // A client still open when its server went (as in the tests of a server
-    // going away) leaves its semaphore behind: nothing else removes it.
-    for (auto& semaphore : juce::File ("/dev/shm").findChildFiles (juce::File::findFiles, false,
-                                                                   "jack_sem.*_" + name + "_*"))
-        semaphore.deleteFile();
+    // What is left of the server now is nobody's: its segments (after a
+    // kill), and the semaphore of a client still open when its server went
+    // (as in the tests of a server going away).
+    for (auto& pattern : { "jack_" + name + "_*", "jack_sem.*_" + name + "_*" })
+        for (auto& object : juce::File ("/dev/shm").findChildFiles (juce::File::findFiles, false, pattern))
+            object.deleteFile();
 }
 
 juce::String processJackServer()

@@ -25,7 +25,8 @@ public:
     /** The variables that point a child program at this server. */
     juce::StringPairArray environment() const;
 
-    /** Ends the server at once, as when a device goes away. */
+    /** Ends the server, as when a device goes away, and removes what it
+        leaves in /dev/shm. */
     void stop();
 
     JackServer (const JackServer&) = delete;

@@ -19,12 +19,6 @@ ProgramRunner::~ProgramRunner()
         ::kill (pid, SIGKILL);
         waitForExit (5000);
     }
-
-    // Whatever the program left in its group goes too: under a sanitizer a
-    // child that JUCE forks (its desktop's theme query) can spin forever on
-    // an allocator lock another thread held at the fork, before its exec.
-    if (pid > 0)
-        ::kill (-pid, SIGKILL);
 }
 
 bool ProgramRunner::start (const juce::String& program, const juce::StringArray& arguments,
@@ -84,11 +78,22 @@ int ProgramRunner::waitForExit (int timeoutMs)
 
     while (! exited && pid > 0)
     {
-        int status = 0;
-        auto result = ::waitpid (pid, &status, WNOHANG);
+        // Once the program has ended, whatever it left in its group goes
+        // too, before the next program starts: under a sanitizer a child that
+        // JUCE forks (its desktop's theme query) can spin forever on an
+        // allocator lock another thread held at the fork, before its exec,
+        // and until then it holds every descriptor of the program, its
+        // one-instance lock and listening socket among them, which would
+        // turn the next start of the program away. Ended but not yet reaped,
+        // the program's id cannot name anybody else's group.
+        siginfo_t ended {};
 
-        if (result == pid)
+        if (::waitid (P_PID, (id_t) pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid)
         {
+            ::kill (-pid, SIGKILL);
+
+            int status = 0;
+            ::waitpid (pid, &status, 0);
             exited = true;
             exitStatus = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
             break;

@@ -22,7 +22,9 @@ RelayChannels::RelayChannels()
 {
     const auto n = juce::String (++channelCounter);
     pipePath = makeTempFolder ("pipe").getChildFile ("relay" + n).getFullPathName();
-    segmentName = "sv-relay-test-" + juce::String ((int) ::getpid()) + "-" + n;
+    // Under the test process's own prefix, where its launcher looks for
+    // what a test leaves behind.
+    segmentName = "sv-test-" + juce::String ((int) ::getpid()) + "-relay-" + n;
 
     ::setenv ("SONVELLA_RELAY_PIPE", pipePath.toRawUTF8(), 1);
     ::setenv ("SONVELLA_RELAY_SEGMENT", segmentName.toRawUTF8(), 1);

@@ -11,7 +11,12 @@ namespace sv
 namespace
 {
 using platform::PipeFrameWriter;
-using namespace test;
+using test::giveToOtherAccount;
+using test::makeTempFolder;
+using test::modeOf;
+using test::otherAccount;
+using test::OtherAccountOpen;
+using test::otherAccountOpens;
 
 /** The server end of a pipe, as the host's connection makes it. */
 class ServerEnd final : public juce::InterprocessConnection

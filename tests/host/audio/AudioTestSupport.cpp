@@ -5,50 +5,14 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/config/SettingsStore.h"
-#include "toolkit/core/EventBus.h"
 #include "toolkit/core/ProcessWide.h"
 
 #include <thread>
 
 namespace sv::test
 {
-BusRecorder::BusRecorder()
-{
-    EventBus::addListener (this);
-}
-
-BusRecorder::~BusRecorder()
-{
-    EventBus::removeListener (this);
-}
-
-void BusRecorder::actionListenerCallback (const juce::String& message)
-{
-    std::lock_guard<std::mutex> guard (lock);
-    received.add (message);
-}
-
-juce::StringArray BusRecorder::messages() const
-{
-    std::lock_guard<std::mutex> guard (lock);
-    return received;
-}
-
-int BusRecorder::count (const juce::String& message) const
-{
-    std::lock_guard<std::mutex> guard (lock);
-    int n = 0;
-
-    for (auto& m : received)
-        n += m == message ? 1 : 0;
-
-    return n;
-}
-
-bool BusRecorder::waitFor (const juce::String& message, int alreadySeen, int timeoutMs)
-{
-    return runUntil ([&] { return count (message) > alreadySeen; }, timeoutMs);
-}
+const char* const jackDeviceSetup = "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" "
+                                    "audioInputDeviceName=\"system\" audioDeviceRate=\"48000\" audioDeviceBufferSize=\"512\"/>";
 
 juce::File installBundle (const juce::File& bundle, const juce::String& bundleName, const juce::String& marker)
 {

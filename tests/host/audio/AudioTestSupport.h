@@ -3,34 +3,17 @@
 #include "host/audio/AudioManager.h"
 #include "host/views/MainView.h"
 #include "tests/host/audio/TestAudioDevice.h"
+#include "tests/host/support/BusRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <mutex>
 
 namespace sv::test
 {
-/** Records every text posted on the event bus, in order. */
-class BusRecorder final : public juce::ActionListener
-{
-public:
-    BusRecorder();
-    ~BusRecorder() override;
-
-    void actionListenerCallback (const juce::String& message) override;
-
-    juce::StringArray messages() const;
-    int count (const juce::String& message) const;
-
-    /** Runs the message loop until the text has been posted (again: counting
-        from the given number of earlier posts). */
-    bool waitFor (const juce::String& message, int alreadySeen = 0, int timeoutMs = 10000);
-
-private:
-    mutable std::mutex lock;
-    juce::StringArray received;
-};
+/** Audio settings that choose the JACK device of the process's server at
+    48000 Hz with blocks of 512 samples. */
+extern const char* const jackDeviceSetup;
 
 /** Copies a plug-in bundle into the install folder under the given bundle
     name, with its library renamed to match; a marker file inside tells the

@@ -15,15 +15,12 @@ namespace sv
 {
 namespace
 {
-const char* jackSetup = "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" "
-                        "audioInputDeviceName=\"system\" audioDeviceRate=\"48000\" audioDeviceBufferSize=\"512\"/>";
-
 class JackDeviceTest : public test::AudioHostFixture
 {
 protected:
     void startJack()
     {
-        settingsStore().getUserSettings()->setValue ("audioSetup", juce::String (jackSetup));
+        settingsStore().getUserSettings()->setValue ("audioSetup", juce::String (test::jackDeviceSetup));
         audio().initialiseAudio();
     }
 

@@ -2,6 +2,7 @@
 // meets the host's connection on a real pipe.
 #include "host/pipe/DeepLink.h"
 #include "host/pipe/SvProcessConnection.h"
+#include "tests/host/support/BusRecorder.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/StandInControl.h"
 #include "tests/support/TestEnvironment.h"
@@ -17,15 +18,6 @@ namespace sv
 {
 namespace
 {
-/** Collects what reaches the event bus. */
-struct BusRecorder final : juce::ActionListener
-{
-    BusRecorder() { EventBus::addListener (this); }
-    ~BusRecorder() override { EventBus::removeListener (this); }
-    void actionListenerCallback (const juce::String& message) override { messages.add (message); }
-    juce::StringArray messages;
-};
-
 TEST (StandInPlugInTest, LoadedInProcessItConnectsToTheHostPipeAndExchangesCommands)
 {
     test::StandInControl control;
@@ -40,7 +32,7 @@ TEST (StandInPlugInTest, LoadedInProcessItConnectsToTheHostPipeAndExchangesComma
     parseDeepLink ("app://collab_code=C9&referral_id=R&session_id=S");
 
     {
-        BusRecorder bus;
+        test::BusRecorder bus;
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
         format.findAllTypesForFile (found, test::paths::standInBundle());
@@ -54,8 +46,8 @@ TEST (StandInPlugInTest, LoadedInProcessItConnectsToTheHostPipeAndExchangesComma
         EXPECT_TRUE (control.waitForJournalLine ("host < ready_for_login~C9~R~S")) << control.describe();
 
         control.send ("host-send open_view~Login~640~480");
-        EXPECT_TRUE (test::runUntil ([&] { return bus.messages.contains ("open_view~Login~640~480"); }))
-            << bus.messages.joinIntoString ("|");
+        EXPECT_TRUE (test::runUntil ([&] { return bus.messages().contains ("open_view~Login~640~480"); }))
+            << bus.messages().joinIntoString ("|");
 
         sendPipeMessage ("set_size~800~600");
         EXPECT_TRUE (control.waitForJournalLine ("host < set_size~800~600")) << control.describe();

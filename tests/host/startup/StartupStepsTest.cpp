@@ -3,6 +3,7 @@
 #include "host/startup/StartupSteps.h"
 #include "host/views/MainView.h"
 #include "platform/Platform.h"
+#include "tests/host/support/BusRecorder.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/core/EventBus.h"
 
@@ -12,26 +13,20 @@ namespace sv
 {
 namespace
 {
-class BusRecorder final : public juce::ActionListener
-{
-public:
-    void actionListenerCallback (const juce::String& message) override { messages.add (message); }
-    juce::StringArray messages;
-};
-
 class StartupStepsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         EventBus::create();
-        EventBus::addListener (&recorder);
+        recorder = std::make_unique<test::BusRecorder>();
         install = test::makeTempFolder ("install");
         test::registryFile().replaceWithText (juce::String (platform::installPathKey) + "=" + install.getFullPathName() + "\n");
     }
 
     void TearDown() override
     {
+        recorder.reset();
         EventBus::removeAllListeners();
         EventBus::destroy();
         test::registryFile().deleteFile();
@@ -41,10 +36,10 @@ protected:
     juce::String delivered()
     {
         EventBus::send ("end-of-step");
-        test::runUntil ([this] { return recorder.messages.contains ("end-of-step"); });
-        auto result = recorder.messages;
+        recorder->waitFor ("end-of-step");
+        auto result = recorder->messages();
         result.removeString ("end-of-step");
-        recorder.messages.clear();
+        recorder->clear();
         return result.joinIntoString ("|");
     }
 
@@ -55,7 +50,7 @@ protected:
         return file;
     }
 
-    BusRecorder recorder;
+    std::unique_ptr<test::BusRecorder> recorder;
     juce::File install;
 };
 

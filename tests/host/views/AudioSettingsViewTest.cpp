@@ -3,6 +3,7 @@
 // through real clicks, and the device state stored at every device change.
 #include "host/app/HostServices.h"
 #include "host/views/AudioSettingsView.h"
+#include "tests/host/support/BusRecorder.h"
 #include "tests/host/views/HostViewsFixture.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/TestEnvironment.h"

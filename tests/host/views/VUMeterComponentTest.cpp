@@ -257,13 +257,10 @@ TEST_F (HostComponentTypesTest, TheSelectorRecoloursOnlyAWindowOfItsOwn)
     EXPECT_NE (plain->findColour (juce::ComboBox::backgroundColourId).getARGB(), 0xff0c0915u);
 }
 
-const char* jackSetup = "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" "
-                        "audioInputDeviceName=\"system\" audioDeviceRate=\"48000\" audioDeviceBufferSize=\"512\"/>";
-
 TEST_F (HostComponentTypesTest, OnAJackDeviceTheMeterShowsTheInputLevelOfAKnownSignal)
 {
     const auto server = test::processJackServer();
-    settingsStore().getUserSettings()->setValue ("audioSetup", juce::String (jackSetup));
+    settingsStore().getUserSettings()->setValue ("audioSetup", juce::String (test::jackDeviceSetup));
     audio().initialiseAudio();
     ASSERT_NE (audio().deviceManager.getCurrentAudioDevice(), nullptr);
 

@@ -48,6 +48,10 @@ run_tests() {
 # Line tables only: enough for the sanitizers' reports, and far lighter.
 asan=build/ci
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSV_SANITIZE=address -DSV_DEBUG_LINES_ONLY=ON
+# What the batched build could hide (a name two sources of a target declare
+# with internal linkage, a using-directive at namespace scope), before any
+# compile: found here, not one day as a broken batch far from the change.
+python3 scripts/check-unity-batches.py "$asan"
 cmake --build "$asan" -j "$jobs"
 
 # LeakSanitizer is off: system libraries (X11, fontconfig) keep their

@@ -47,26 +47,29 @@ target_link_libraries(sv_juce_settings INTERFACE sv_juce_system_libraries)
 
 # Optimisation and debug information of JUCE and everything built on it:
 # JUCE's recommendation (Debug -g -O0, Release -O3), with two exceptions
-# that make the test builds quicker. The Windows cross build serves the tests
-# under Wine: -O1 compiles JUCE's modules in little more than half the time
-# of -O3 (and MinGW's Debug objects link far too slowly). With
-# SV_DEBUG_LINES_ONLY a Debug build keeps line tables only (-g1): enough for
-# sanitizer reports and backtraces, and full debug information makes every
-# object and precompiled header several times heavier.
+# that make the test builds quicker. With SV_QUICK_OPTIMISATION a Release
+# build is optimised with -O1: JUCE's modules compile in little more than
+# half the time of -O3, which suits a build that only serves tests (the
+# Windows stage's cross build, scripts/run-windows-tests.sh), not one that
+# ships. With SV_DEBUG_LINES_ONLY a Debug build keeps line tables only (-g1):
+# enough for sanitizer reports and backtraces, and full debug information
+# makes every object several times heavier.
+option(SV_QUICK_OPTIMISATION "Release builds are optimised with -O1 (a build that only serves tests)" OFF)
 option(SV_DEBUG_LINES_ONLY "Debug builds keep line tables only (-g1)" OFF)
-add_library(sv_config_flags INTERFACE)
-if(CMAKE_CROSSCOMPILING)
-    target_compile_options(sv_config_flags INTERFACE $<$<CONFIG:Release>:-O1>)
+if(SV_QUICK_OPTIMISATION)
+    set(sv_release_optimisation -O1)
 else()
-    if(SV_DEBUG_LINES_ONLY)
-        set(sv_debug_info -g1)
-    else()
-        set(sv_debug_info -g)
-    endif()
-    target_compile_options(sv_config_flags INTERFACE
-        "$<$<CONFIG:Debug>:${sv_debug_info};-O0>"
-        $<$<CONFIG:Release>:-O3>)
+    set(sv_release_optimisation -O3)
 endif()
+if(SV_DEBUG_LINES_ONLY)
+    set(sv_debug_info -g1)
+else()
+    set(sv_debug_info -g)
+endif()
+add_library(sv_config_flags INTERFACE)
+target_compile_options(sv_config_flags INTERFACE
+    "$<$<CONFIG:Debug>:${sv_debug_info};-O0>"
+    $<$<CONFIG:Release>:${sv_release_optimisation}>)
 
 # The JUCE modules for every program (host, tests, stand-ins), compiled once.
 # Consumers link this library instead of the juce:: module targets, so the

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Windows stage: cross-builds the host, the relay and the stand-in
-# plug-in for 64-bit Windows with MinGW-w64 (Release, optimised with -O1:
-# MinGW's Debug objects of JUCE link very slowly), checks the relay's VST3
-# entry point, and runs the Windows tests under Wine on one virtual display,
-# in a Wine prefix of the build's own. (Not a display per test as on Linux: the prefix's one desktop
-# process lives on one display, and windows of the prefix on other displays
-# never get the keyboard focus.)
+# plug-in for 64-bit Windows with MinGW-w64 (Release, as MinGW's Debug
+# objects of JUCE link very slowly; optimised with -O1 instead of -O3, as
+# this build only serves the tests and so compiles far quicker), checks the
+# relay's VST3 entry point, and runs the Windows tests under Wine on one
+# virtual display, in a Wine prefix of the build's own. (Not a display per
+# test as on Linux: the prefix's one desktop process lives on one display,
+# and windows of the prefix on other displays never get the keyboard focus.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,7 +47,7 @@ bash scripts/mingw-image-libs.sh "$build/image-libs"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/WindowsMinGW.toolchain.cmake" \
       -DSV_MINGW_IMAGE_LIBS="$PWD/$build/image-libs/prefix" \
-      -DSV_BUILD_BENCHMARKS=OFF
+      -DSV_BUILD_BENCHMARKS=OFF -DSV_QUICK_OPTIMISATION=ON
 cmake --build "$build" -j "$jobs"
 
 # A host finds a VST3 module by its exported factory.

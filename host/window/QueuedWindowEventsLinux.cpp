@@ -30,8 +30,6 @@ struct QueuedWindowEvents::Pimpl final : private juce::AsyncUpdater
     {
     }
 
-    ~Pimpl() override { cancelPendingUpdate(); }
-
     static bool eventsWaitInQueue()
     {
         auto* display = jucesDisplay();

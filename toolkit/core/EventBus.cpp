@@ -75,6 +75,7 @@ void EventBus::removeAllListeners()
     if (broadcaster != nullptr)
         broadcaster->removeAllActionListeners();
 }
+
 void EventBus::setPostObserver (std::function<void (const juce::String&)> observer)
 {
     std::lock_guard<std::mutex> lock (busLock);

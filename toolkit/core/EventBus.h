@@ -31,7 +31,8 @@ public:
     /** Debug aid: a function that sees every text as it is posted, on the
         posting thread and in posting order, before any listener has it (the
         listeners get it later, or not at all once the program has begun to
-        quit). An empty function removes it. */
+        quit). It runs under the bus's lock and must not use the bus. An
+        empty function removes it. */
     static void setPostObserver (std::function<void (const juce::String&)> observer);
 };
 } // namespace sv

@@ -258,7 +258,9 @@ TEST_F (SvProcessConnectionTest, ThePipeIsOpenToItsOwnerOnlyAlsoWhenMadeAfreshWh
         SCOPED_TRACE ("creation " + std::to_string (creation));
 
         if (creation > 1)
+        {
             ASSERT_TRUE (connection().createHostPipe());
+        }
 
         for (auto* suffix : { "_in", "_out" })
         {

@@ -45,15 +45,13 @@ AudioManager::~AudioManager()
     cancelPendingUpdate();
     monitorReport.cancelPendingUpdate();
 
-    // The editor refers to the plug-in, and the devices call into us: both go
-    // before the graph and the callbacks.
-    editor.reset();
+    // The devices call into us: they stop before the editor and the graph go.
     deviceManager.removeAudioCallback (&audioCallback);
     deviceManager.removeMidiInputDeviceCallback ({}, &midiCallback);
     deviceManager.closeAudioDevice();
 
     pluginNode = nullptr;
-    graph.reset();
+    LateRelease::release (std::move (editor), std::move (graph));
 }
 
 void AudioManager::initialiseAudio()
@@ -254,8 +252,6 @@ void AudioManager::connectPlugin()
 
 void AudioManager::unloadPlugin()
 {
-    editor.reset();
-
     sendPipeMessage ("disconnect");
 
     if (auto* connection = ProcessWide<SvProcessConnection>::get())
@@ -268,7 +264,7 @@ void AudioManager::unloadPlugin()
 
     graph->releaseResources();
     graph->reset();
-    LateRelease::release (std::move (graph));
+    LateRelease::release (std::move (editor), std::move (graph));
     graph = std::make_unique<juce::AudioProcessorGraph>();
 
     audioInNode = audioOutNode = midiInNode = midiOutNode = nullptr;

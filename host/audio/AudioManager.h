@@ -42,8 +42,9 @@ public:
         "failed_to_load_sv" when the library holds no plug-in. */
     void handleAsyncUpdate() override;
 
-    /** Deletes the plug-in's editor, says "disconnect" to the plug-in, renews
-        the pipe, removes the audio callback and starts over with an empty graph. */
+    /** Says "disconnect" to the plug-in, renews the pipe, removes the audio
+        callback, takes the plug-in's editor out of view and starts over with
+        an empty graph; the editor and the old graph are deleted late (LateRelease). */
     void unloadPlugin();
 
     /** Stores the device state under "audioSetup". */
@@ -86,8 +87,8 @@ public:
     /** The audio and MIDI devices. */
     juce::AudioDeviceManager deviceManager;
 
-    /** The plug-in's editor, created and shown by the main view; deleted here
-        before the plug-in itself. */
+    /** The plug-in's editor, created and shown by the main view; released
+        here, before the plug-in itself. */
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 
     /** Cleared while the plug-in shows its login view: blocks are silenced

@@ -4,23 +4,28 @@
 
 namespace sv
 {
-/** Deletes unloaded plug-in graphs at the end of the current message-loop
-    round instead of at once.
+/** Deletes an unloaded plug-in's editor and graph once nothing that JUCE
+    queued for them can still run, instead of at once.
 
-    JUCE 7.0.5's VST3 host on Linux frees its run loop together with the last
-    plug-in instance, while the same round may still call that run loop's
-    file-descriptor callbacks (a use after free). Deleting from a callback
-    that comes last in the round avoids it. The program creates one at start
-    and deletes it after its message loop has ended; without one, graphs are
-    deleted at once. */
+    On Linux JUCE 7.0.5 queues work for a plug-in's editor and its plug-in
+    with bare pointers: the editor's embedding of the plug-in's window answers
+    a resize of that window with a message to itself, and the VST3 host frees
+    its run loop together with the last plug-in instance while the same
+    message-loop round may still call that run loop's file-descriptor
+    callbacks. So the editor leaves the view at once and is deleted behind
+    every message queued by then; its graph follows at the end of that round.
+    The program creates one at start and deletes it after its message loop
+    has ended (what still waits goes then); without one, both go at once. */
 class LateRelease final
 {
 public:
     LateRelease();
     ~LateRelease();
 
-    /** Deletes the graph late when a LateRelease exists, at once otherwise. */
-    static void release (std::unique_ptr<juce::AudioProcessorGraph> graph);
+    /** Takes the editor out of view and deletes it, then the graph: late
+        when a LateRelease exists, at once otherwise. Either may be null. */
+    static void release (std::unique_ptr<juce::AudioProcessorEditor> editor,
+                         std::unique_ptr<juce::AudioProcessorGraph> graph);
 
 private:
     struct Pimpl;

@@ -7,4 +7,8 @@ namespace sv::test
     user does, and returns once the X server has done it. False when the
     display cannot be opened. */
 bool setWindowBoundsFromOutside (unsigned long window, int x, int y, int width, int height);
+
+/** The first child of an X window as the X server has it now, seen from an
+    X connection of its own; 0 when it has none. */
+unsigned long firstChildWindow (unsigned long window);
 } // namespace sv::test

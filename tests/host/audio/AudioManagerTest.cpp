@@ -1,15 +1,20 @@
 // The audio manager in process: a test device with exact samples, the
 // stand-in plug-in loaded from an install folder of the test's own.
 #include "host/audio/AudioManager.h"
+#include "host/audio/LateRelease.h"
 #include "host/views/MainView.h"
 #include "tests/host/audio/AudioTestSupport.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/JuceXEvents.h"
+#include "tests/support/OutsideWindowMove.h"
 #include "tests/support/StandInControl.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/config/SettingsStore.h"
+#include "toolkit/core/ProcessWide.h"
 #include "toolkit/core/StateStore.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 namespace sv
 {
@@ -337,6 +342,85 @@ TEST_F (AudioManagerTest, SwapVersionsReloadsFromTheTemporaryCopyAndReportsTheMo
     for (auto& line : control.journal())
         reports += line.startsWith ("host < bypass_input") ? 1 : 0;
     EXPECT_EQ (reports, 1) << control.describe();
+}
+
+juce::XEmbedComponent* findEmbedding (juce::Component& component)
+{
+    if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (&component))
+        return embedding;
+
+    for (auto* child : component.getChildren())
+        if (auto* embedding = findEmbedding (*child))
+            return embedding;
+
+    return nullptr;
+}
+
+// JUCE answers a resize of the plug-in's own window with a message to the
+// editor's embedding. An unload that comes before that message has run (the
+// plug-in resized its window just before a swap) must leave it a live editor,
+// and the next editor of the same library must still be served.
+TEST_F (AudioManagerTest, AnEditorUnloadedWhileAResizeOfItsWindowIsQueuedOutlivesTheQueuedWork)
+{
+    ProcessWide<LateRelease>::create(); // as the program has one
+    test::StandInControl control;
+    control.useInThisProcess();
+    installStandIn();
+    ASSERT_NE (startTestDevice(), nullptr);
+    ASSERT_TRUE (waitForPlugin());
+    ASSERT_TRUE (bus->waitFor ("create_sonvella_editor"));
+    ASSERT_NE (audio().editor, nullptr);
+
+    // Connected, as an instance that is swapped out is: a later pipe is not its own.
+    auto greetings = [&control]
+    {
+        const auto journal = control.journal();
+        return std::count (journal.begin(), journal.end(), "host < ready_for_login~0~0~0");
+    };
+    ASSERT_TRUE (test::runUntil ([&] { return greetings() == 1; }, 60000)) << control.describe();
+
+    // Shown on the desktop, the editor embeds the window the plug-in makes.
+    view->setSize (400, 300);
+    view->addToDesktop (0);
+    view->setVisible (true);
+    auto* embedding = findEmbedding (*audio().editor);
+    ASSERT_NE (embedding, nullptr);
+    unsigned long pluginWindow = 0;
+    ASSERT_TRUE (test::runUntil ([&] { return (pluginWindow = test::firstChildWindow (embedding->getHostWindowID())) != 0; }, 60000));
+    test::handleXEventsSentSoFar();
+
+    // The plug-in resizes its window; JUCE's answer waits in the message queue.
+    ASSERT_TRUE (test::setWindowBoundsFromOutside (pluginWindow, 0, 0, 321, 123));
+    test::handleXEventsSentSoFar();
+
+    juce::Component::SafePointer<juce::AudioProcessorEditor> editor (audio().editor.get());
+    audio().unloadPlugin();
+    EXPECT_EQ (audio().editor, nullptr);
+    EXPECT_EQ (view->getNumChildComponents(), 0);
+
+    // The same library loads again at once, as after a swap.
+    audio().deviceManager.addAudioCallback (&audio().getAudioCallback());
+
+    // The queue runs out (the message queue keeps its order), and the old
+    // editor is gone by then.
+    bool queueRanOut = false;
+    juce::MessageManager::callAsync ([&queueRanOut] { queueRanOut = true; });
+    EXPECT_TRUE (test::runUntil ([&] { return queueRanOut && editor == nullptr; }, 60000));
+
+    // The new editor embeds its window, and the plug-in is still served.
+    ASSERT_TRUE (bus->waitFor ("create_sonvella_editor", 1));
+    ASSERT_NE (audio().editor, nullptr);
+    embedding = findEmbedding (*audio().editor);
+    ASSERT_NE (embedding, nullptr);
+    EXPECT_TRUE (test::runUntil ([&] { return test::firstChildWindow (embedding->getHostWindowID()) != 0; }, 60000));
+    // Greeted over the renewed pipe, the new instance is connected.
+    ASSERT_TRUE (test::runUntil ([&] { return greetings() == 2; }, 60000)) << control.describe();
+    control.send ("host-send still_served");
+    EXPECT_TRUE (control.waitForJournalLine ("host > still_served", 60000)) << control.describe();
+
+    view->removeFromDesktop();
+    audio().unloadPlugin();
+    ProcessWide<LateRelease>::destroy();
 }
 
 TEST_F (AudioManagerTest, MidiBeforeTheFirstDeviceStartIsDroppedAndLaterMidiReachesThePlugIn)

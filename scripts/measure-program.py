@@ -145,8 +145,7 @@ class Launch:
                 break
             time.sleep(0.002)
         self.close()
-        self.output.seek(0)
-        raise RuntimeError(f"{argv[0]} did not get ready:\n{self.output.read().decode(errors='replace')[-3000:]}")
+        raise RuntimeError(f"{argv[0]} did not get ready:\n{self.last_output()}")
 
     def ready_on_stdout(self):
         # Only the minimal program prints: one line once its window has painted.
@@ -157,6 +156,18 @@ class Launch:
     @property
     def pid(self):
         return self.process.pid
+
+    def last_output(self, chars=3000):
+        self.output.seek(0)
+        return self.output.read().decode(errors="replace")[-chars:]
+
+    def exit_status(self):
+        code = self.process.returncode
+        if code is None:
+            return "still running"
+        if code < 0:
+            return f"signal {-code} ({signal.Signals(-code).name})"
+        return f"exit code {code}"
 
     def close(self):
         stop(self.process)
@@ -192,6 +203,22 @@ def idle_figures(launch):
     wall = wall_after - wall_before
     return (100.0 * (cpu_after - cpu_before) / wall, resident_kib(launch.pid) / 1024.0,
             (switches_after - switches_before) / wall)
+
+
+def soak_resident_mib(launch):
+    """Resident memory of the host in the soak. A host that has ended fails
+    the soak with how it ended and what it printed last."""
+    try:
+        if launch.process.poll() is None:
+            return resident_kib(launch.pid) / 1024.0
+    except (RuntimeError, OSError):
+        pass  # it ended between the look and the read
+    try:
+        launch.process.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        pass
+    raise RuntimeError(f"the host ended during the soak ({launch.exit_status()}); its last output:\n"
+                       f"{launch.last_output()}")
 
 
 def host_window_size(environment):
@@ -266,14 +293,12 @@ def main():
         soak = launch_host(setup, {"SONVELLA_STANDIN_COMMAND_LOOP_MS": str(SOAK_INTERVAL_MS)})
         try:
             time.sleep(10.0)
-            early = resident_kib(soak.pid) / 1024.0
+            early = soak_resident_mib(soak)
             samples = [early]
             end = time.monotonic() + max(0.0, SOAK_SECONDS - 10.0)
             while time.monotonic() < end:
                 time.sleep(min(30.0, max(0.0, end - time.monotonic())))
-                if soak.process.poll() is not None:
-                    raise RuntimeError("the host ended during the soak")
-                samples.append(resident_kib(soak.pid) / 1024.0)
+                samples.append(soak_resident_mib(soak))
             late = samples[-1]
             loads = setup.bus_lines().count(LOADED_LINE)
         finally:

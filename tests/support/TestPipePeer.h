@@ -15,13 +15,15 @@ public:
     TestPipePeer();
     ~TestPipePeer() override;
 
-    /** Keeps trying to open the pipe until it exists or the time is up. */
+    /** Keeps trying to open the pipe until it exists or the time is up. Once
+        open, the peer listens for as long as the connection lives. */
     bool open (const juce::String& pipePath, int timeoutMs = 10000);
 
     /** Sends one text as one frame. */
     bool sendText (const juce::String& text);
 
-    /** Waits until a message equal to text has been received. */
+    /** Waits until a message equal to text has been received; gives up early
+        once the connection is lost, as nothing more can come then. */
     bool waitFor (const juce::String& text, int timeoutMs = 5000);
 
     /** Waits until the connection is lost. */

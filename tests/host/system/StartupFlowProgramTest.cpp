@@ -83,7 +83,7 @@ protected:
     }
 
     /** Waits until the bus has carried the message; returns everything seen by then. */
-    juce::String waitForMessage (const juce::String& message, int timeoutMs = 30000)
+    juce::String waitForMessage (const juce::String& message, int timeoutMs = test::mustComeTimeoutMs)
     {
         test::runUntil ([&] { return busMessages().contains (message) || ! host.isRunning(); }, timeoutMs);
         return busMessages().joinIntoString ("|");
@@ -93,7 +93,7 @@ protected:
     void expectReportedOnce()
     {
         const juce::String report = "startup configuration could not be read";
-        EXPECT_TRUE (test::runUntil ([&] { return host.output().contains (report); }, 15000)) << host.output();
+        EXPECT_TRUE (test::runUntil ([&] { return host.output().contains (report); })) << host.output();
 
         EXPECT_TRUE (host.isRunning());
         EXPECT_EQ (host.output().indexOf (report), host.output().lastIndexOf (report));
@@ -143,7 +143,7 @@ TEST_F (StartupFlowProgramTest, AnInstallerThatCannotBeOpenedIsReportedBeforeThe
     environment.set ("SONVELLA_OPEN_LOG", openLog.getChildFile ("no-such-folder/opened.txt").getFullPathName());
     ASSERT_TRUE (startHost());
 
-    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains ("could not be started"); }, 60000)) << host.output();
+    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains ("could not be started"); })) << host.output();
     EXPECT_TRUE (host.isRunning()) << "the user is told before the host goes";
     EXPECT_TRUE (install.getChildFile ("SonvellaStandalone-setup.exe").existsAsFile());
 }
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P (
                                                    juce::MemoryBlock ("<Error>not an archive</Error>", 28));
                                   return true;
                               },
-                              "download_sonvella|download_start", "plug-in was not installed", 15000, "download_end",
+                              "download_sonvella|download_start", "plug-in was not installed", test::mustComeTimeoutMs, "download_end",
                               { "SonvellaLib.vst3", "SonvellaLib.vst3.unpacking" } },
         RefusedDownloadCase { "InstallerFromAStranger", "3.0.16", "1.0.0",
                               [] (test::LocalObjectStore& store)
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P (
                                                    juce::MemoryBlock ("installer 3.0.16", 16), test::CodeSigner::stranger());
                                   return true;
                               },
-                              "download_standalone_start", "is not signed by a trusted publisher", 30000, "download_standlaone_end",
+                              "download_standalone_start", "is not signed by a trusted publisher", test::mustComeTimeoutMs, "download_standlaone_end",
                               { "SonvellaStandalone-setup.exe", "SonvellaStandalone-setup.exe.sig" } },
         RefusedDownloadCase { "PlugInWithoutSignature", "3.0.15", SV_PUBLISHED_PLUGIN_VERSION,
                               [] (test::LocalObjectStore& store)
@@ -306,9 +306,9 @@ TEST_P (UnansweringStoreProgramTest, TheHostStaysResponsiveAndTheFetchFailsAfter
     // Pipe deliveries run on the message thread: an answer shows it is free
     // while the fetch is still waiting for the store.
     test::TestPipePeer peer;
-    ASSERT_TRUE (peer.open (pipePath, 60000)) << host.output();
+    ASSERT_TRUE (peer.open (pipePath)) << host.output();
     ASSERT_TRUE (peer.sendText ("connected"));
-    EXPECT_TRUE (peer.waitFor ("ready_for_login~0~0~0", 60000)) << host.output();
+    EXPECT_TRUE (peer.waitFor ("ready_for_login~0~0~0")) << host.output();
 
     const juce::String report = "startup configuration could not be read (download failed)";
     ASSERT_TRUE (test::runUntil ([&] { return host.output().contains (report); }, 180000)) << host.output();

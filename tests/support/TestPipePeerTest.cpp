@@ -30,8 +30,8 @@ TEST (TestPipePeerTest, HearsAHostThatWasSilentForSeconds)
     test::TestPipePeer peer;
     ASSERT_TRUE (peer.open (pipePath));
 
-    // Longer than any read time-out a peer might have been given (JUCE ends
-    // a connection's reader on a timed-out read).
+    // Longer than a read time-out of two seconds, after which JUCE would
+    // have ended the peer's reader.
     juce::Thread::sleep (3500);
 
     const juce::String text ("ready_for_login~0~0~0");

@@ -69,14 +69,14 @@ protected:
 
     /** Waits for the plug-in's greeting number wanted; a host without its JACK
         server (no device, no plug-in) ends the wait at once and fails it. */
-    ::testing::AssertionResult waitForGreeting (int wanted, int timeoutMs = test::mustComeTimeoutMs)
+    ::testing::AssertionResult waitForGreeting (int wanted)
     {
         juce::String jackFailures;
         const auto greeted = test::runUntil ([&]
                                              {
                                                  jackFailures = test::jackFailuresIn (host.output());
                                                  return jackFailures.isNotEmpty() || count ("host < ready_for_login~0~0~0") >= wanted;
-                                             }, timeoutMs);
+                                             });
 
         if (jackFailures.isNotEmpty())
             return ::testing::AssertionFailure() << "the host could not reach its JACK server " << jack.getName() << ":\n" << jackFailures;
@@ -100,8 +100,7 @@ TEST_F (AudioHostingProgramTest, InstallsLoadsSwapsAndUnloadsTheStandIn)
     ASSERT_TRUE (host.start (test::paths::sonvellaDaw(), {}, environment));
 
     // Downloaded, installed, loaded: the plug-in speaks and is greeted.
-    // Beyond the usual bound: a first start downloads, unpacks and loads a sanitized plug-in.
-    ASSERT_TRUE (waitForGreeting (1, 150000));
+    ASSERT_TRUE (waitForGreeting (1));
     const auto journal = control.journal();
     const auto firstCreated = std::find_if (journal.begin(), journal.end(), [] (auto& line) { return line.startsWith ("state = created "); });
     ASSERT_NE (firstCreated, journal.end()) << control.describe();

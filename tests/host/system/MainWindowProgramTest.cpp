@@ -57,7 +57,7 @@ protected:
                                      {
                                          jackFailures = test::jackFailuresIn (host.output());
                                          return jackFailures.isNotEmpty() || count ("host < ready_for_login~0~0~0") > greetings;
-                                     }, 120000))
+                                     }))
             << control.describe() << host.output();
         ASSERT_TRUE (jackFailures.isEmpty()) << "the host could not reach its JACK server " << jack.getName() << ":\n"
                                              << jackFailures;

@@ -109,7 +109,7 @@ TEST (PlatformTest, OpenRunsProgramsItselfAndHandsEverythingElseToTheOpener)
         if (c.openerArgument.isNotEmpty())
         {
             ++opened;
-            ASSERT_TRUE (test::runUntil ([&] { return opener.starts().size() == opened; }, 30000));
+            ASSERT_TRUE (test::runUntil ([&] { return opener.starts().size() == opened; }));
             EXPECT_EQ (opener.starts().back().arguments, c.openerArgument);
         }
     }
@@ -128,7 +128,7 @@ TEST (PlatformTest, OpenRunsProgramsItselfAndHandsEverythingElseToTheOpener)
     EXPECT_NE (test::sessionOf (started.processId), test::sessionOf ((int) ::getpid()));
 
     program.release();
-    EXPECT_TRUE (test::runUntil ([&] { return ! test::processIsRunning (started.processId); }, 30000));
+    EXPECT_TRUE (test::runUntil ([&] { return ! test::processIsRunning (started.processId); }));
 
     EXPECT_TRUE (root.findChildFiles (juce::File::findFiles, true, "pwned").isEmpty());
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());

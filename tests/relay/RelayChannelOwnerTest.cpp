@@ -196,8 +196,7 @@ TEST_P (RelayForeignPipeTest, IsNeitherReadNorWrittenIsLoggedOnceAndTheRelayConn
     processor->prepareToPlay (48000.0, 512);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
 
-    ASSERT_TRUE (runUntil ([&] { return linesStartingWith (relayLogLines (*processor), RelayLogText::attemptTimedOut).size() >= 5; },
-                           10000));
+    ASSERT_TRUE (runUntil ([&] { return linesStartingWith (relayLogLines (*processor), RelayLogText::attemptTimedOut).size() >= 5; }));
     EXPECT_FALSE (processor->getConnection().isConnected());
     EXPECT_NE (processor->getState(), RelayState::Recording);
 
@@ -216,7 +215,7 @@ TEST_P (RelayForeignPipeTest, IsNeitherReadNorWrittenIsLoggedOnceAndTheRelayConn
     }
 
     TestPipeServer server (channels.pipePath);
-    EXPECT_TRUE (server.waitFor ("relay_connected~1~48000~512", 10000));
+    EXPECT_TRUE (server.waitFor ("relay_connected~1~48000~512"));
     EXPECT_EQ (linesStartingWith (relayLogLines (*processor), RelayLogText::pipeRefused).size(), 1);
 
     editor.reset();
@@ -267,7 +266,7 @@ TEST_P (RelayOwnPipeModeTest, OwnFifosOpenToOthersAreNarrowedToTheUserBeforeTheR
     SonvellaRelayAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    ASSERT_TRUE (server.waitFor ("relay_connected~1~48000~512", 10000));
+    ASSERT_TRUE (server.waitFor ("relay_connected~1~48000~512"));
 
     for (auto& fifo : fifos)
     {

@@ -74,11 +74,11 @@ TEST (RelayPipeFuzzTest, RandomMessagesAreSurvivedAndAWellFormedCommandStillActs
     }
 
     auto received = [&] { return linesStartingWith (relayLogLines (*relay.processor), RelayLogText::receivingMessage).size(); };
-    ASSERT_TRUE (runUntil ([&] { return received() >= delivered; }, 60000)) << received() << " of " << delivered;
+    ASSERT_TRUE (runUntil ([&] { return received() >= delivered; })) << received() << " of " << delivered;
 
     relay.segment.block().recording = 0;
     ASSERT_TRUE (writer.write (RandomPipeInput::frame ("record_start")));
-    EXPECT_TRUE (runUntil ([&] { return relay.segment.block().recording.load() == 1; }, 20000));
+    EXPECT_TRUE (runUntil ([&] { return relay.segment.block().recording.load() == 1; }));
     EXPECT_EQ (relay.processor->getState(), RelayState::Recording);
 
     // Broken framing ends what the relay reads from this pipe, nothing more.

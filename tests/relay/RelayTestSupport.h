@@ -3,6 +3,7 @@
 #include "relay/connection/RelayMemoryBlock.h"
 #include "relay/connection/SvProcessConnection.h"
 #include "relay/processor/SonvellaRelayAudioProcessor.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -55,7 +56,7 @@ public:
     ~TestPipeServer() override;
 
     bool sendText (const juce::String& text);
-    bool waitFor (const juce::String& prefix, int timeoutMs = 5000);
+    bool waitFor (const juce::String& prefix, int timeoutMs = mustComeTimeoutMs);
     juce::StringArray received() const;
     void clear();
 

@@ -272,14 +272,14 @@ TEST (RelayInterfaceThreadTest, TheBusCarriesThePipeStateToTheView)
     BusRecorder recorder;
     EventBus::addListener (&recorder);
 
-    ASSERT_TRUE (server->waitFor ("relay_connected~1~48000~512", 20000));
-    ASSERT_TRUE (runUntil ([&] { return recorder.received().contains ("sv_connected~1"); }, 20000));
+    ASSERT_TRUE (server->waitFor ("relay_connected~1~48000~512"));
+    ASSERT_TRUE (runUntil ([&] { return recorder.received().contains ("sv_connected~1"); }));
     EXPECT_EQ (indicatorOf (*editor).label, "Connected");
     EXPECT_TRUE (indicatorOf (*editor).green);
 
     // The client stops serving but stays online.
     server.reset();
-    ASSERT_TRUE (runUntil ([&] { return recorder.received().contains ("sv_connected~0"); }, 20000));
+    ASSERT_TRUE (runUntil ([&] { return recorder.received().contains ("sv_connected~0"); }));
     segment.block().peerOnline = 0;
 
     EXPECT_EQ (recorder.received().joinIntoString (" "), "sv_connected~1 sv_connected~0");

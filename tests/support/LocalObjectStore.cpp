@@ -28,7 +28,8 @@ bool LocalObjectStore::start()
                                           "--port-file", portFile.getFullPathName(), "--quiet" }))
         return false;
 
-    auto deadline = juce::Time::getMillisecondCounter() + 15000;
+    // The port file must come while the store lives; a store that dies ends the wait.
+    auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) mustComeTimeoutMs;
 
     while (! portFile.existsAsFile() && server.isRunning() && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (20);

@@ -15,7 +15,7 @@ public:
     LocalObjectStore();
     ~LocalObjectStore();
 
-    /** Starts the server; false when it did not come up in time. */
+    /** Starts the server and waits for it to listen; false when it ended first. */
     bool start();
 
     /** Ends the server; later connections are refused. */

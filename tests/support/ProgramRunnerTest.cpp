@@ -21,7 +21,7 @@ TEST (ProgramRunnerTest, WhatAnEndedProgramLeftInItsGroupEndsWithIt)
 
     const auto child = childFile.loadFileAsString().trim().getIntValue();
     ASSERT_GT (child, 0);
-    EXPECT_TRUE (test::runUntil ([&] { return ! test::processIsRunning (child); }, 10000)) << "process " << child << " lives on";
+    EXPECT_TRUE (test::runUntil ([&] { return ! test::processIsRunning (child); })) << "process " << child << " lives on";
 }
 } // namespace
 } // namespace sv

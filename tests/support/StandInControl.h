@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestEnvironment.h"
+
 #include <juce_core/juce_core.h>
 
 namespace sv::test
@@ -27,7 +29,7 @@ public:
 
     /** Waits until the journal holds exactly this line (the message loop runs
         meanwhile when called on the message thread). */
-    bool waitForJournalLine (const juce::String& line, int timeoutMs = 5000) const;
+    bool waitForJournalLine (const juce::String& line, int timeoutMs = mustComeTimeoutMs) const;
 
     /** The journal's lines as one text, for failure messages. */
     juce::String describe() const { return journal().joinIntoString ("\n"); }

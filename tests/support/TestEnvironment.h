@@ -31,7 +31,15 @@ juce::File openLog();
 /** The lines recorded by the shell's "open" so far. */
 juce::StringArray openedPaths();
 
+/** The bound of every wait for something that must come. Such a wait returns
+    as soon as it comes, so its bound costs nothing when it passes: it only has
+    to be one that a loaded two-core ThreadSanitizer run never reaches (the
+    first download, unpacking and load of the sanitized plug-in is the
+    slowest). A wait that checks that nothing comes keeps a short window,
+    named where it is. */
+constexpr int mustComeTimeoutMs = 240000;
+
 /** Runs the message loop until the condition holds or the time is up;
     returns the condition's last value. */
-bool runUntil (std::function<bool()> condition, int timeoutMs = 5000);
+bool runUntil (std::function<bool()> condition, int timeoutMs = mustComeTimeoutMs);
 } // namespace sv::test

@@ -15,7 +15,9 @@ bool TestPipePeer::open (const juce::String& pipePath, int timeoutMs)
 
     while (juce::Time::getMillisecondCounter() < deadline)
     {
-        if (juce::File (pipePath + "_in").exists() && connectToPipe (pipePath, 2000))
+        // No read time-out: JUCE ends the reader on a timed-out read, so a
+        // finite one would stop hearing a host that is silent that long.
+        if (juce::File (pipePath + "_in").exists() && connectToPipe (pipePath, -1))
         {
             lost = false;
             return true;
@@ -39,10 +41,13 @@ bool TestPipePeer::waitFor (const juce::String& text, int timeoutMs)
 
     for (;;)
     {
+        // Read before the messages: what came before the loss still counts.
+        const bool wasLost = lost;
+
         if (received().contains (text))
             return true;
 
-        if (juce::Time::getMillisecondCounter() > deadline)
+        if (wasLost || juce::Time::getMillisecondCounter() > deadline)
             return false;
 
         if (juce::MessageManager::getInstance()->isThisTheMessageThread())

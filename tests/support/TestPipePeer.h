@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestEnvironment.h"
+
 #include <juce_events/juce_events.h>
 
 #include <mutex>
@@ -15,17 +17,19 @@ public:
     TestPipePeer();
     ~TestPipePeer() override;
 
-    /** Keeps trying to open the pipe until it exists or the time is up. */
-    bool open (const juce::String& pipePath, int timeoutMs = 10000);
+    /** Keeps trying to open the pipe until it exists or the time is up. Once
+        open, the peer listens for as long as the connection lives. */
+    bool open (const juce::String& pipePath, int timeoutMs = mustComeTimeoutMs);
 
     /** Sends one text as one frame. */
     bool sendText (const juce::String& text);
 
-    /** Waits until a message equal to text has been received. */
-    bool waitFor (const juce::String& text, int timeoutMs = 5000);
+    /** Waits until a message equal to text has been received; gives up early
+        once the connection is lost, as nothing more can come then. */
+    bool waitFor (const juce::String& text, int timeoutMs = mustComeTimeoutMs);
 
     /** Waits until the connection is lost. */
-    bool waitForLoss (int timeoutMs = 5000);
+    bool waitForLoss (int timeoutMs = mustComeTimeoutMs);
 
     juce::StringArray received() const;
 

@@ -116,6 +116,7 @@ TEST_F (HostActionsTest, AudioDeviceTypeChangeSwitchesToTheBoxTextUnlessItIsTheC
             EXPECT_TRUE (bus->waitFor (posted, postsBefore));
         }
 
+        // A quiet window: no second post may come.
         test::runUntil ([] { return false; }, 50);
         EXPECT_EQ (bus->count (posted), postsBefore + (c.posts ? 1 : 0));
     }

@@ -217,7 +217,7 @@ TEST_F (AudioManagerTest, TheLibraryFilesInPlaceAtALoadDecideWhatIsLoaded)
         audio().deviceManager.addAudioCallback (&audio().getAudioCallback());
 
         ASSERT_TRUE (test::runUntil ([&] { return bus->count ("create_sonvella_editor") > created
-                                                  || bus->count ("failed_to_load_sv") > failed; }, 20000));
+                                                  || bus->count ("failed_to_load_sv") > failed; }));
 
         EXPECT_TRUE (bus->messages().contains ("load_plugin_message_thread~" + installFolder.getChildFile (c.loaded).getFullPathName()));
         EXPECT_EQ (bus->count ("create_sonvella_editor") > created, c.loads);
@@ -298,7 +298,7 @@ TEST_F (AudioManagerTest, SwapVersionsReloadsFromTheTemporaryCopyAndReportsTheMo
     auto* device = startTestDevice();
     ASSERT_NE (device, nullptr);
     ASSERT_TRUE (waitForPlugin());
-    ASSERT_TRUE (control.waitForJournalLine ("host < ready_for_login~0~0~0", 10000)) << control.describe();
+    ASSERT_TRUE (control.waitForJournalLine ("host < ready_for_login~0~0~0")) << control.describe();
 
     // The first block after the plug-in has spoken reports the monitor input.
     renderBlocks (*device, 2);
@@ -313,7 +313,7 @@ TEST_F (AudioManagerTest, SwapVersionsReloadsFromTheTemporaryCopyAndReportsTheMo
     control.send ("host-send swap_versions");
 
     EXPECT_TRUE (control.waitForJournalLine ("host < disconnect")) << control.describe();
-    EXPECT_TRUE (control.waitForJournalLine ("state = created tempSonvellaLib.vst3", 20000)) << control.describe();
+    EXPECT_TRUE (control.waitForJournalLine ("state = created tempSonvellaLib.vst3")) << control.describe();
     ASSERT_TRUE (bus->waitFor ("create_sonvella_editor", 1));
     ASSERT_TRUE (waitForPlugin());
     EXPECT_EQ (audio().getPluginPath(), installFolder.getChildFile ("tempSonvellaLib.vst3").getFullPathName());
@@ -329,7 +329,7 @@ TEST_F (AudioManagerTest, SwapVersionsReloadsFromTheTemporaryCopyAndReportsTheMo
             n += line == "host < ready_for_login~0~0~0" ? 1 : 0;
         return n;
     };
-    EXPECT_TRUE (test::runUntil ([&] { return greetings() == 2; }, 10000))
+    EXPECT_TRUE (test::runUntil ([&] { return greetings() == 2; }))
         << control.describe();
 
     auto start = renderedSamples + 512;
@@ -337,6 +337,7 @@ TEST_F (AudioManagerTest, SwapVersionsReloadsFromTheTemporaryCopyAndReportsTheMo
     auto output = renderBlocks (*device, 1);
     EXPECT_TRUE (outputWentThroughStandIn (output, start, 2));
 
+    // A quiet window: no further bypass report may come.
     test::runUntil ([] { return false; }, 300);
     int reports = 0;
     for (auto& line : control.journal())
@@ -522,6 +523,7 @@ TEST_F (AudioManagerTest, ADeviceThatFailsToOpenRunsNoAudioAndLoadsNothing)
     auto* device = startTestDevice (2, 2, true);
     EXPECT_EQ (device, nullptr);
 
+    // A quiet window: no load may start.
     test::runUntil ([] { return false; }, 300);
     EXPECT_FALSE (bus->messages().joinIntoString ("|").contains ("load_plugin_message_thread"));
     EXPECT_EQ (audio().getPluginNode(), nullptr);

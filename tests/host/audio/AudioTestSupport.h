@@ -4,6 +4,7 @@
 #include "host/views/MainView.h"
 #include "tests/host/audio/TestAudioDevice.h"
 #include "tests/host/support/BusRecorder.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -53,12 +54,12 @@ protected:
     void installStandIn (const juce::String& bundleName = "SonvellaLib.vst3", const juce::String& marker = "installed");
 
     /** Waits until a plug-in instance is in the graph and wired. */
-    bool waitForPlugin (int timeoutMs = 20000);
+    bool waitForPlugin (int timeoutMs = mustComeTimeoutMs);
 
     /** Renders blocks until one comes out of the plug-in with sound: the
         plug-in's first blocks after the load may still be silent while its
         activation reaches it. False when none does in time. */
-    bool waitForPluginOutput (TestAudioDevice& device, int blockSize = 512, int timeoutMs = 20000);
+    bool waitForPluginOutput (TestAudioDevice& device, int blockSize = 512, int timeoutMs = mustComeTimeoutMs);
 
     /** Renders blocks of the test signal on a stand-in audio thread; returns
         the output of the last block. */

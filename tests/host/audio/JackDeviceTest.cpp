@@ -67,7 +67,7 @@ void checkRequests (JackDeviceTest& fixture, test::TestPipePeer& peer, AudioMana
         if (r.answer != nullptr)
         {
             expected.add (r.answer);
-            ASSERT_TRUE (test::runUntil ([&] { return confirmations().size() == expected.size(); }, 10000))
+            ASSERT_TRUE (test::runUntil ([&] { return confirmations().size() == expected.size(); }))
                 << confirmations().joinIntoString ("|");
         }
         else
@@ -125,6 +125,7 @@ TEST_F (JackDeviceTest, TheServerGoingAwayWhileThePlugInRunsLosesNothing)
     auto node = audio().getPluginNode();
 
     server.stop();
+    // A quiet window: the lost server may not unload the plug-in.
     test::runUntil ([] { return false; }, 500);
 
     EXPECT_EQ (audio().getPluginNode(), node);

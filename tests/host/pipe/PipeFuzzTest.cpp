@@ -44,7 +44,7 @@ protected:
         RawPipePeer peer;
         ASSERT_TRUE (peer.open (pipePath));
         ASSERT_TRUE (peer.writeFrame ("connected"));
-        EXPECT_TRUE (peer.waitForFrame ("ready_for_login~AFTER~0~0", 20000)) << peer.frames().joinIntoString ("|");
+        EXPECT_TRUE (peer.waitForFrame ("ready_for_login~AFTER~0~0")) << peer.frames().joinIntoString ("|");
     }
 };
 
@@ -64,7 +64,7 @@ TEST_F (PipeFuzzTest, RandomWellFramedMessagesAreSurvivedOnOnePipe)
     settle();
     parseDeepLink ("app://collab_code=AFTER");
     ASSERT_TRUE (peer.writeFrame ("connected"));
-    EXPECT_TRUE (peer.waitForFrame ("ready_for_login~AFTER~0~0", 20000)) << peer.frames().joinIntoString ("|");
+    EXPECT_TRUE (peer.waitForFrame ("ready_for_login~AFTER~0~0")) << peer.frames().joinIntoString ("|");
     EXPECT_FALSE (peer.sawBrokenFrame());
 }
 

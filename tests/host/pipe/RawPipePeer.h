@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestEnvironment.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -39,7 +41,7 @@ public:
     bool sawEndOfFile() const noexcept { return endOfFile; }
 
     /** Waits for a frame equal to text (the message loop runs meanwhile). */
-    bool waitForFrame (const juce::String& text, int timeoutMs = 5000) const;
+    bool waitForFrame (const juce::String& text, int timeoutMs = mustComeTimeoutMs) const;
 
     /** Stops taking frames off the pipe; the pipe stays open. */
     void stopReading();

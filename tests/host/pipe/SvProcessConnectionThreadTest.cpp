@@ -30,7 +30,7 @@ TEST_F (SvProcessConnectionThreadTest, ConcurrentSendsNeverInterleaveTheirFrames
 
     audio.join();
 
-    EXPECT_TRUE (test::runUntil ([&] { return peer.frames().size() >= 2 * perThread || peer.sawBrokenFrame(); }, 20000));
+    EXPECT_TRUE (test::runUntil ([&] { return peer.frames().size() >= 2 * perThread || peer.sawBrokenFrame(); }));
     EXPECT_FALSE (peer.sawBrokenFrame());
 
     // Every frame arrives whole, and each thread's frames in its own order.

@@ -47,7 +47,7 @@ protected:
             ++trusted;
         });
 
-        ASSERT_TRUE (test::runUntil ([this] { return trusted + failures > 0; }, 15000));
+        ASSERT_TRUE (test::runUntil ([this] { return trusted + failures > 0; }));
     }
 
     juce::MemoryBlock build { "the build", 9 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestEnvironment.h"
+
 #include <juce_events/juce_events.h>
 
 #include <mutex>
@@ -25,7 +27,7 @@ public:
 
     /** Runs the message loop until the text has been posted (again: counting
         from the given number of earlier posts). */
-    bool waitFor (const juce::String& message, int alreadySeen = 0, int timeoutMs = 10000);
+    bool waitFor (const juce::String& message, int alreadySeen = 0, int timeoutMs = mustComeTimeoutMs);
 
 private:
     mutable std::mutex lock;

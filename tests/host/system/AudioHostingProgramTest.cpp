@@ -62,23 +62,21 @@ protected:
         return n;
     }
 
-    // Generous: under a sanitizer and a full parallel test run, a download,
-    // an unpack and a plug-in load take tens of seconds.
-    bool waitForCount (const juce::String& line, int wanted, int timeoutMs = 60000) const
+    bool waitForCount (const juce::String& line, int wanted) const
     {
-        return test::runUntil ([&] { return count (line) >= wanted; }, timeoutMs);
+        return test::runUntil ([&] { return count (line) >= wanted; });
     }
 
     /** Waits for the plug-in's greeting number wanted; a host without its JACK
         server (no device, no plug-in) ends the wait at once and fails it. */
-    ::testing::AssertionResult waitForGreeting (int wanted, int timeoutMs)
+    ::testing::AssertionResult waitForGreeting (int wanted)
     {
         juce::String jackFailures;
         const auto greeted = test::runUntil ([&]
                                              {
                                                  jackFailures = test::jackFailuresIn (host.output());
                                                  return jackFailures.isNotEmpty() || count ("host < ready_for_login~0~0~0") >= wanted;
-                                             }, timeoutMs);
+                                             });
 
         if (jackFailures.isNotEmpty())
             return ::testing::AssertionFailure() << "the host could not reach its JACK server " << jack.getName() << ":\n" << jackFailures;
@@ -102,7 +100,7 @@ TEST_F (AudioHostingProgramTest, InstallsLoadsSwapsAndUnloadsTheStandIn)
     ASSERT_TRUE (host.start (test::paths::sonvellaDaw(), {}, environment));
 
     // Downloaded, installed, loaded: the plug-in speaks and is greeted.
-    ASSERT_TRUE (waitForGreeting (1, 150000));
+    ASSERT_TRUE (waitForGreeting (1));
     const auto journal = control.journal();
     const auto firstCreated = std::find_if (journal.begin(), journal.end(), [] (auto& line) { return line.startsWith ("state = created "); });
     ASSERT_NE (firstCreated, journal.end()) << control.describe();
@@ -113,19 +111,19 @@ TEST_F (AudioHostingProgramTest, InstallsLoadsSwapsAndUnloadsTheStandIn)
     // Audio input reaches the output through the plug-in (-0.5 times).
     test::JackSignalClient signal (jack.getName());
     ASSERT_TRUE (signal.isOpen());
-    ASSERT_TRUE (test::runUntil ([&] { return signal.connectToHost(); }, 10000));
-    EXPECT_TRUE (test::runUntil ([&] { return signal.outputsWere (-0.125f, 0.25f); }, 10000)) << signal.describe();
+    ASSERT_TRUE (test::runUntil ([&] { return signal.connectToHost(); }));
+    EXPECT_TRUE (test::runUntil ([&] { return signal.outputsWere (-0.125f, 0.25f); })) << signal.describe();
 
     // The plug-in leaves a newer build and asks for the swap.
     control.send ("leave-build temp");
-    ASSERT_TRUE (control.waitForJournalLine ("build = left tempSonvellaLib.vst3", 10000)) << control.describe();
+    ASSERT_TRUE (control.waitForJournalLine ("build = left tempSonvellaLib.vst3")) << control.describe();
     control.send ("host-send swap_versions");
 
     EXPECT_TRUE (waitForCount ("host < disconnect", 1)) << control.describe();
     EXPECT_TRUE (waitForCount ("state = created tempSonvellaLib.vst3", 1)) << control.describe();
     EXPECT_TRUE (waitForCount ("host < ready_for_login~0~0~0", 2)) << control.describe();
     EXPECT_TRUE (waitForCount ("state = editor_open 640x480", 2)) << control.describe();
-    EXPECT_TRUE (test::runUntil ([&] { return signal.outputsWere (-0.125f, 0.25f); }, 10000)) << signal.describe();
+    EXPECT_TRUE (test::runUntil ([&] { return signal.outputsWere (-0.125f, 0.25f); })) << signal.describe();
     EXPECT_EQ (count ("host < bypass_input~0"), 1) << "once per run";
 
     // Quitting unloads the plug-in, which hears "disconnect".
@@ -138,8 +136,8 @@ TEST_F (AudioHostingProgramTest, InstallsLoadsSwapsAndUnloadsTheStandIn)
     ASSERT_TRUE (install.getChildFile ("tempSonvellaLib.vst3").isDirectory());
     const auto createdBefore = count ("state = created SonvellaLib.vst3");
     ASSERT_TRUE (host.start (test::paths::sonvellaDaw(), {}, environment));
-    EXPECT_TRUE (waitForCount ("state = created SonvellaLib.vst3", createdBefore + 1, 120000)) << control.describe();
-    EXPECT_TRUE (waitForGreeting (3, 60000));
+    EXPECT_TRUE (waitForCount ("state = created SonvellaLib.vst3", createdBefore + 1)) << control.describe();
+    EXPECT_TRUE (waitForGreeting (3));
     EXPECT_FALSE (install.getChildFile ("tempSonvellaLib.vst3").exists());
     EXPECT_TRUE (install.getChildFile ("SonvellaLib.vst3/Contents/x86_64-linux/SonvellaLib.so").existsAsFile());
 

@@ -41,7 +41,7 @@ TEST_F (HostPipeProgramTest, ThePeerDrivesTheLoginTheHandOverAndTheDisconnect)
     test::ProgramRunner host, peer;
     ASSERT_TRUE (launchHost (host, { "sonvella://collab_code=AB&referral_id=R1&session_id=7" }));
     ASSERT_TRUE (peer.start (test::paths::peer(), { "host", "--silent" }, environment));
-    ASSERT_TRUE (control.waitForJournalLine ("state = host_pipe_open", 10000)) << host.output() << peer.output();
+    ASSERT_TRUE (control.waitForJournalLine ("state = host_pipe_open")) << host.output() << peer.output();
 
     // A hand-over before the peer has spoken is not sent, now or later.
     test::ProgramRunner early;
@@ -59,7 +59,7 @@ TEST_F (HostPipeProgramTest, ThePeerDrivesTheLoginTheHandOverAndTheDisconnect)
 
     // "disconnect" closes the host's end: its pipe files go away.
     control.send ("host-send disconnect");
-    EXPECT_TRUE (test::runUntil ([&] { return ! juce::File (pipePath + "_in").exists(); }, 5000)) << journalText();
+    EXPECT_TRUE (test::runUntil ([&] { return ! juce::File (pipePath + "_in").exists(); })) << journalText();
     EXPECT_TRUE (host.isRunning());
 
     host.signal (SIGTERM);

@@ -57,7 +57,7 @@ protected:
                                      {
                                          jackFailures = test::jackFailuresIn (host.output());
                                          return jackFailures.isNotEmpty() || count ("host < ready_for_login~0~0~0") > greetings;
-                                     }, 120000))
+                                     }))
             << control.describe() << host.output();
         ASSERT_TRUE (jackFailures.isEmpty()) << "the host could not reach its JACK server " << jack.getName() << ":\n"
                                              << jackFailures;
@@ -68,7 +68,7 @@ protected:
     {
         const auto before = count ("host < " + answer);
         control.send ("host-send " + command);
-        return test::runUntil ([&] { return count ("host < " + answer) > before; }, 30000);
+        return test::runUntil ([&] { return count ("host < " + answer) > before; });
     }
 
     int count (const juce::String& line) const
@@ -84,7 +84,7 @@ protected:
     /** Waits for the main window to be mapped with those bounds. */
     bool waitForBounds (juce::Rectangle<int> expected)
     {
-        return test::runUntil ([&] { return screen.boundsOf (mainWindow()) == expected; }, 30000);
+        return test::runUntil ([&] { return screen.boundsOf (mainWindow()) == expected; });
     }
 
     juce::String describeWindow() { return screen.boundsOf (mainWindow()).toString() + " " + control.describe(); }
@@ -112,12 +112,12 @@ TEST_F (MainWindowProgramTest, TheWindowFollowsTheViewsThePlugInOpens)
     EXPECT_TRUE (control.waitForJournalLine ("state = editor_size 900x560")) << control.describe();
 
     control.send ("host-send set_window_title~Jam");
-    EXPECT_TRUE (test::runUntil ([&] { return screen.titleOf (mainWindow()) == "Sonvella - Jam"; }, 30000));
+    EXPECT_TRUE (test::runUntil ([&] { return screen.titleOf (mainWindow()) == "Sonvella - Jam"; }));
 
     ASSERT_TRUE (sendAndAwait ("set_always_on_top~0~focus~1", "focus~1"));
-    EXPECT_TRUE (test::runUntil ([&] { return mainWindow() != 0 && ! screen.isAbove (mainWindow()); }, 30000));
+    EXPECT_TRUE (test::runUntil ([&] { return mainWindow() != 0 && ! screen.isAbove (mainWindow()); }));
     ASSERT_TRUE (sendAndAwait ("set_always_on_top~1~focus", "focus~"));
-    EXPECT_TRUE (test::runUntil ([&] { return mainWindow() != 0 && screen.isAbove (mainWindow()); }, 30000));
+    EXPECT_TRUE (test::runUntil ([&] { return mainWindow() != 0 && screen.isAbove (mainWindow()); }));
 
     // The mixer panel adds its height below the view, which the editor does not cover.
     const juce::Point<int> corner (Head::headWidth / 2 - 187, Head::headHeight / 2 - 300);
@@ -125,37 +125,37 @@ TEST_F (MainWindowProgramTest, TheWindowFollowsTheViewsThePlugInOpens)
     ASSERT_TRUE (waitForBounds ({ corner.x, corner.y, 908, 694 })) << describeWindow();
 
     const auto titleBar = corner + juce::Point<int> (90, 8), belowEditor = corner + juce::Point<int> (500, 4 + 26 + 600);
-    EXPECT_TRUE (test::runUntil ([&] { return screen.pixelAt (titleBar) == juce::Colour (0xff0c0915); }, 10000))
+    EXPECT_TRUE (test::runUntil ([&] { return screen.pixelAt (titleBar) == juce::Colour (0xff0c0915); }))
         << screen.pixelAt (titleBar).toString();
-    EXPECT_TRUE (test::runUntil ([&] { return screen.pixelAt (belowEditor) == juce::Colour (0xff1d1734); }, 10000))
+    EXPECT_TRUE (test::runUntil ([&] { return screen.pixelAt (belowEditor) == juce::Colour (0xff1d1734); }))
         << screen.pixelAt (belowEditor).toString();
 
     // Once ready, a resize by the user (here: as a window manager does it) is reported.
     screen.setWindowBounds (mainWindow(), { corner.x, corner.y, 1000, 700 });
-    EXPECT_TRUE (control.waitForJournalLine ("host < set_size~992~666", 30000)) << control.describe();
+    EXPECT_TRUE (control.waitForJournalLine ("host < set_size~992~666")) << control.describe();
 }
 
 TEST_F (MainWindowProgramTest, PositionReportsNameTheMonitorAndTheHostRemembersIt)
 {
     ASSERT_NO_FATAL_FAILURE (startHost());
     ASSERT_TRUE (sendAndAwait ("open_view~Login~375~600", "ui_message~auto_login")) << control.describe();
-    ASSERT_TRUE (test::runUntil ([&] { return mainWindow() != 0; }, 30000));
+    ASSERT_TRUE (test::runUntil ([&] { return mainWindow() != 0; }));
 
     // Several moves in a row give one report, for where the window came to rest.
     for (int x : { 1100, 1150, 1200 })
         screen.moveWindow (mainWindow(), { x, 40 });
 
-    EXPECT_TRUE (control.waitForJournalLine ("host < plugin_window_position~1200~40~1024~0", 30000)) << control.describe();
+    EXPECT_TRUE (control.waitForJournalLine ("host < plugin_window_position~1200~40~1024~0")) << control.describe();
     juce::Thread::sleep (1000);
     EXPECT_EQ (count ("host < plugin_window_position~1200~40~1024~0"), 1);
     EXPECT_EQ (control.describe().indexOf ("plugin_window_position~1100"), -1);
 
     screen.moveWindow (mainWindow(), { 30, 50 });
-    EXPECT_TRUE (control.waitForJournalLine ("host < plugin_window_position~30~50~0~0", 30000)) << control.describe();
+    EXPECT_TRUE (control.waitForJournalLine ("host < plugin_window_position~30~50~0~0")) << control.describe();
 
     // Closed on the second monitor, the next login opens there.
     screen.moveWindow (mainWindow(), { 1300, 60 });
-    EXPECT_TRUE (control.waitForJournalLine ("host < plugin_window_position~1300~60~1024~0", 30000)) << control.describe();
+    EXPECT_TRUE (control.waitForJournalLine ("host < plugin_window_position~1300~60~1024~0")) << control.describe();
     host.signal (SIGTERM);
     ASSERT_EQ (host.waitForExit (60000), 0) << host.output();
     EXPECT_TRUE (home.settings.getChildFile ("SonvellaDaw.settings").loadFileAsString().contains ("name=\"ClosedScreenX\" val=\"1024\""))
@@ -177,17 +177,17 @@ TEST_F (MainWindowProgramTest, CommandsInAnyOrderLeaveAUsableWindow)
         control.send (juce::String ("host-send ") + command);
 
     ASSERT_TRUE (sendAndAwait ("open_view~Sequencer~800~500", "ui_message~initialize_opengl")) << control.describe();
-    EXPECT_TRUE (test::runUntil ([&] { auto b = screen.boundsOf (mainWindow()); return b.getWidth() == 808 && b.getHeight() == 534; }, 30000))
+    EXPECT_TRUE (test::runUntil ([&] { auto b = screen.boundsOf (mainWindow()); return b.getWidth() == 808 && b.getHeight() == 534; }))
         << describeWindow();
     EXPECT_EQ (screen.titleOf (mainWindow()), "Sonvella");
 
     // A swap in the middle of an animation: the new build loads and greets the host.
     control.send ("leave-build temp");
-    ASSERT_TRUE (control.waitForJournalLine ("build = left tempSonvellaLib.vst3", 60000)) << control.describe();
+    ASSERT_TRUE (control.waitForJournalLine ("build = left tempSonvellaLib.vst3")) << control.describe();
     control.send ("host-send open_view~Login~400~300");
     control.send ("host-send swap_versions");
-    ASSERT_TRUE (test::runUntil ([&] { return count ("host < ready_for_login~0~0~0") >= 2; }, 120000)) << control.describe() << host.output();
-    EXPECT_TRUE (test::runUntil ([&] { return mainWindow() != 0; }, 30000));
+    ASSERT_TRUE (test::runUntil ([&] { return count ("host < ready_for_login~0~0~0") >= 2; })) << control.describe() << host.output();
+    EXPECT_TRUE (test::runUntil ([&] { return mainWindow() != 0; }));
     EXPECT_TRUE (host.isRunning()) << host.output();
 }
 
@@ -199,7 +199,7 @@ TEST_F (MainWindowProgramTest, TheCloseButtonIsRefusedWhileRecording)
     // The reply settles the command before it: the recording has started.
     ASSERT_TRUE (sendAndAwait ("set_always_on_top~1~recorded", "recorded~"));
     screen.requestClose (mainWindow());
-    EXPECT_TRUE (control.waitForJournalLine ("host < recording_in_progress", 30000)) << control.describe();
+    EXPECT_TRUE (control.waitForJournalLine ("host < recording_in_progress")) << control.describe();
     juce::Thread::sleep (500);
     EXPECT_TRUE (host.isRunning());
     EXPECT_NE (mainWindow(), (Head::Window) 0);

@@ -194,7 +194,7 @@ TEST_F (SonvellaDawProgramTest, ADeveloperConfigurationInTheCheckoutChangesItsVi
         EXPECT_TRUE (peer.sendText ("open_audio_settings"));
 
         juce::Rectangle<int> size;
-        EXPECT_TRUE (test::runUntil ([&] { return ! (size = sizeOfOnlyWindow (host.processId())).isEmpty(); }, 30000))
+        EXPECT_TRUE (test::runUntil ([&] { return ! (size = sizeOfOnlyWindow (host.processId())).isEmpty(); }))
             << host.output();
 
         host.signal (SIGTERM);
@@ -292,12 +292,12 @@ TEST_F (SonvellaDawProgramTest, ASystemQuitIsRefusedWhileRecording)
     const auto sendAndSettle = [&] (const juce::String& command, int answers)
     {
         return peer.sendText (command) && peer.sendText ("connected")
-            && test::runUntil ([&] { return countOf (peer.received(), "ready_for_login~0~0~0") >= answers; }, 10000);
+            && test::runUntil ([&] { return countOf (peer.received(), "ready_for_login~0~0~0") >= answers; });
     };
 
     ASSERT_TRUE (sendAndSettle ("record_start", 1));
     host.signal (SIGTERM);
-    EXPECT_TRUE (peer.waitFor ("recording_in_progress", 10000)) << host.output();
+    EXPECT_TRUE (peer.waitFor ("recording_in_progress")) << host.output();
     EXPECT_TRUE (host.isRunning());
 
     ASSERT_TRUE (sendAndSettle ("record_end", 2));

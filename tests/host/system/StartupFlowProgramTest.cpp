@@ -83,9 +83,9 @@ protected:
     }
 
     /** Waits until the bus has carried the message; returns everything seen by then. */
-    juce::String waitForMessage (const juce::String& message, int timeoutMs = 30000)
+    juce::String waitForMessage (const juce::String& message)
     {
-        test::runUntil ([&] { return busMessages().contains (message) || ! host.isRunning(); }, timeoutMs);
+        test::runUntil ([&] { return busMessages().contains (message) || ! host.isRunning(); });
         return busMessages().joinIntoString ("|");
     }
 
@@ -93,7 +93,7 @@ protected:
     void expectReportedOnce()
     {
         const juce::String report = "startup configuration could not be read";
-        EXPECT_TRUE (test::runUntil ([&] { return host.output().contains (report); }, 15000)) << host.output();
+        EXPECT_TRUE (test::runUntil ([&] { return host.output().contains (report); })) << host.output();
 
         EXPECT_TRUE (host.isRunning());
         EXPECT_EQ (host.output().indexOf (report), host.output().lastIndexOf (report));
@@ -143,7 +143,7 @@ TEST_F (StartupFlowProgramTest, AnInstallerThatCannotBeOpenedIsReportedBeforeThe
     environment.set ("SONVELLA_OPEN_LOG", openLog.getChildFile ("no-such-folder/opened.txt").getFullPathName());
     ASSERT_TRUE (startHost());
 
-    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains ("could not be started"); }, 60000)) << host.output();
+    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains ("could not be started"); })) << host.output();
     EXPECT_TRUE (host.isRunning()) << "the user is told before the host goes";
     EXPECT_TRUE (install.getChildFile ("SonvellaStandalone-setup.exe").existsAsFile());
 }
@@ -179,7 +179,7 @@ TEST_F (StartupFlowProgramTest, AMissingPlugInIsDownloadedAndInstalled)
     ASSERT_TRUE (startHost());
 
     // A sanitized debug build of the plug-in is large: give its transfer and unpacking time.
-    EXPECT_EQ (waitForMessage ("load_sonvella", 240000),
+    EXPECT_EQ (waitForMessage ("load_sonvella"),
                "post_initialize|download_startup_config|download_sonvella|download_start|download_end|load_sonvella")
         << host.output();
 
@@ -199,7 +199,6 @@ struct RefusedDownloadCase
     std::function<bool (test::LocalObjectStore&)> publish;
     const char* lastMessage;    // the bus up to the download's start
     const char* report;
-    int reportTimeoutMs;        // a sanitized debug build of the plug-in is large
     const char* endMessage;     // never posted
     std::vector<const char*> absent;
 };
@@ -225,7 +224,7 @@ TEST_P (RefusedDownloadProgramTest, IsReportedAndLeavesNothing)
     const auto last = juce::StringArray::fromTokens (c.lastMessage, "|", "");
     const auto seen = waitForMessage (last[last.size() - 1]);
     EXPECT_TRUE (seen.endsWith (c.lastMessage)) << seen;
-    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains (c.report); }, c.reportTimeoutMs)) << host.output();
+    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains (c.report); })) << host.output();
 
     EXPECT_FALSE (busMessages().contains (c.endMessage));
     for (auto* name : c.absent)
@@ -244,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P (
                                                    juce::MemoryBlock ("<Error>not an archive</Error>", 28));
                                   return true;
                               },
-                              "download_sonvella|download_start", "plug-in was not installed", 15000, "download_end",
+                              "download_sonvella|download_start", "plug-in was not installed", "download_end",
                               { "SonvellaLib.vst3", "SonvellaLib.vst3.unpacking" } },
         RefusedDownloadCase { "InstallerFromAStranger", "3.0.16", "1.0.0",
                               [] (test::LocalObjectStore& store)
@@ -253,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P (
                                                    juce::MemoryBlock ("installer 3.0.16", 16), test::CodeSigner::stranger());
                                   return true;
                               },
-                              "download_standalone_start", "is not signed by a trusted publisher", 30000, "download_standlaone_end",
+                              "download_standalone_start", "is not signed by a trusted publisher", "download_standlaone_end",
                               { "SonvellaStandalone-setup.exe", "SonvellaStandalone-setup.exe.sig" } },
         RefusedDownloadCase { "PlugInWithoutSignature", "3.0.15", SV_PUBLISHED_PLUGIN_VERSION,
                               [] (test::LocalObjectStore& store)
@@ -263,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P (
                                                 .getChildFile ("plugin/" SV_PUBLISHED_PLUGIN_VERSION "/pc/SonvellaLib.vst3.sig")
                                                 .deleteFile();
                               },
-                              "download_sonvella|download_start", "signature of", 240000, "download_end",
+                              "download_sonvella|download_start", "signature of", "download_end",
                               { "SonvellaLib.vst3" } }));
 
 TEST_F (StartupFlowProgramTest, AMissingConfigurationIsReportedOnceAndNothingElseHappens)
@@ -306,12 +305,12 @@ TEST_P (UnansweringStoreProgramTest, TheHostStaysResponsiveAndTheFetchFailsAfter
     // Pipe deliveries run on the message thread: an answer shows it is free
     // while the fetch is still waiting for the store.
     test::TestPipePeer peer;
-    ASSERT_TRUE (peer.open (pipePath, 60000)) << host.output();
+    ASSERT_TRUE (peer.open (pipePath)) << host.output();
     ASSERT_TRUE (peer.sendText ("connected"));
-    EXPECT_TRUE (peer.waitFor ("ready_for_login~0~0~0", 60000)) << host.output();
+    EXPECT_TRUE (peer.waitFor ("ready_for_login~0~0~0")) << host.output();
 
     const juce::String report = "startup configuration could not be read (download failed)";
-    ASSERT_TRUE (test::runUntil ([&] { return host.output().contains (report); }, 180000)) << host.output();
+    ASSERT_TRUE (test::runUntil ([&] { return host.output().contains (report); })) << host.output();
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - started, DownloadManager::defaultTimeoutMs - 500);
     EXPECT_TRUE (host.isRunning());
 }

@@ -61,7 +61,7 @@ TwoHeadDisplay::TwoHeadDisplay()
         {
             display = XOpenDisplay (displayName.toRawUTF8());
             return display != nullptr || ! server.isRunning();
-        }, 20000);
+        });
     }
 
     if (display == nullptr)

@@ -166,6 +166,7 @@ TEST_F (AudioSettingsViewTest, MonoInputClicksAreRememberedAndReachTheAudio)
         ASSERT_EQ (output.getNumChannels(), 2);
         EXPECT_EQ (output.getSample (1, 7), testSample (expectOn ? 0 : 1, start + 7));
 
+        // A quiet window: nothing further may be posted.
         test::runUntil ([] { return false; }, 50);
         EXPECT_EQ (bus->messages().size(), postsBefore) << "the click runs nothing further";
     }

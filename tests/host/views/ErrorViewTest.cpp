@@ -71,6 +71,7 @@ TEST_F (ErrorViewTest, HearsNothingFromTheBusButHandsDirectMessagesToTheBase)
     // message, the view would have had it too.
     EventBus::send ("ui_component_lock~Input.code");
     EXPECT_TRUE (bus->waitFor ("ui_component_lock~Input.code"));
+    // A quiet window: nothing may lock the input later.
     test::runUntil ([] { return false; }, 100);
     EXPECT_FALSE (input->isReadOnly());
 

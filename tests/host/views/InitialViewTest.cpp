@@ -302,7 +302,7 @@ TEST_F (InitialViewTest, TheBarFollowsProgressThatADownloadThreadReports)
         }
     });
 
-    EXPECT_TRUE (test::runUntil ([&] { return barPixel (view->progressBar) == barForeground; }, 20000));
+    EXPECT_TRUE (test::runUntil ([&] { return barPixel (view->progressBar) == barForeground; }));
     stop = true;
     transfer.join();
 }

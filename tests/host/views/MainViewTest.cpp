@@ -43,7 +43,7 @@ protected:
     {
         EventBus::send (text);
         settle();
-        test::runUntil ([] { return ProcessWide<AnimationManager>::get()->getNumAnimations() == 0; }, 10000);
+        test::runUntil ([] { return ProcessWide<AnimationManager>::get()->getNumAnimations() == 0; });
     }
 
     int countFrames (const juce::String& text) const
@@ -322,7 +322,7 @@ TEST_F (MainViewTest, OneReportFollowsTheLastMove)
     }
 
     const auto last = reportAt (95);
-    ASSERT_TRUE (test::runUntil ([&] { return peer.frames().contains (last); }, 10000)) << peer.frames().joinIntoString ("|");
+    ASSERT_TRUE (test::runUntil ([&] { return peer.frames().contains (last); })) << peer.frames().joinIntoString ("|");
     const auto reportedAt = juce::Time::getMillisecondCounterHiRes();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
 
@@ -359,7 +359,7 @@ TEST_F (MainViewTest, AMoveFromOutsideIsReportedAlsoWhenReadAheadOfTheEventLoop)
     // events into Xlib's queue, past the descriptor that JUCE's loop waits on.
     juce::Desktop::getMousePosition();
 
-    EXPECT_TRUE (peer.waitForFrame ("plugin_window_position~210~70~0~0", 10000)) << peer.frames().joinIntoString ("|");
+    EXPECT_TRUE (peer.waitForFrame ("plugin_window_position~210~70~0~0")) << peer.frames().joinIntoString ("|");
 }
 } // namespace
 } // namespace sv

@@ -266,14 +266,14 @@ TEST_F (HostComponentTypesTest, OnAJackDeviceTheMeterShowsTheInputLevelOfAKnownS
 
     test::JackSignalClient signal (server);
     ASSERT_TRUE (signal.isOpen());
-    ASSERT_TRUE (test::runUntil ([&] { return signal.connectToHost(); }, 10000));
+    ASSERT_TRUE (test::runUntil ([&] { return signal.connectToHost(); }));
 
     // Input 0 is the constant 0.25: -12.04 dB, 6 segments. The right level
     // follows the left one while "MonoInput" is on, and stays silent otherwise.
     auto levelsAre = [&] (float left, float right)
     {
         return test::runUntil ([&] { return std::abs (audio().getInputLevelLeft() - left) < 1.0e-4f
-                                            && std::abs (audio().getInputLevelRight() - right) < 1.0e-4f; }, 20000);
+                                            && std::abs (audio().getInputLevelRight() - right) < 1.0e-4f; });
     };
     ASSERT_TRUE (levelsAre (0.25f, -100.0f)) << audio().getInputLevelLeft() << " " << audio().getInputLevelRight();
 

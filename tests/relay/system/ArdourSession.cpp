@@ -10,7 +10,6 @@ namespace
 const juce::String ardourLibraries { "/usr/lib/ardour7" };
 const juce::String relayBundle { paths::relayBundle() };
 const juce::File scripts { paths::ardourScripts() };
-constexpr int slowStepMs = 180000;
 
 // The Dummy back end is hidden unless asked for; starting the engine with
 // the remembered state skips the audio set-up dialogue. Both as Ardour
@@ -90,7 +89,7 @@ bool ArdourSession::run (const juce::String& program, const juce::StringArray& a
         return false;
     }
 
-    if (runner.waitForExit (slowStepMs) != 0)
+    if (runner.waitForExit (mustComeTimeoutMs) != 0)
     {
         failure = what + " failed:\n" + runner.output().getLastCharacters (4000);
         return false;
@@ -184,7 +183,7 @@ bool ArdourSession::open()
         return false;
     }
 
-    runUntil ([&] { return url.loadFileAsString().contains ("osc.udp://") || ! ardour.isRunning(); }, slowStepMs);
+    runUntil ([&] { return url.loadFileAsString().contains ("osc.udp://") || ! ardour.isRunning(); });
     oscPort = url.loadFileAsString().fromLastOccurrenceOf (":", false, false).getIntValue();
 
     if (oscPort <= 0)

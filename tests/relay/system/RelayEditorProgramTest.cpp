@@ -78,7 +78,7 @@ DrawnIndicator waitForIndicator (RelaySession& session, bool wantGreen)
 
         last = readIndicator (png);
         return last.valid && (wantGreen ? last.green && ! last.grey : last.grey && ! last.green);
-    }, 60000);
+    });
 
     return last;
 }

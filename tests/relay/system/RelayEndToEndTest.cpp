@@ -89,7 +89,7 @@ juce::File useInstallFolder (RelaySession& session)
 // show that the loop has passed its launch step several times.
 bool pollsSeen (const RelaySession& session, int count)
 {
-    return runUntil ([&] { return countLinesStartingWith (session.relayLog(), "connection thread running, ID : ") >= count; }, 30000);
+    return runUntil ([&] { return countLinesStartingWith (session.relayLog(), "connection thread running, ID : ") >= count; });
 }
 
 } // namespace
@@ -256,7 +256,7 @@ TEST (RelaySystemTest, KeepsProcessingWhenTheClientVanishesMidStream)
     // closed one, and tries to connect again; meanwhile the blocks keep
     // coming and pass through untouched, and no command is sent.
     ASSERT_TRUE (session.relayLogHas ("Relay disconnected"));
-    ASSERT_TRUE (runUntil ([&] { return countLinesStartingWith (session.relayLog(), "connection thread starting") >= 2; }, 20000));
+    ASSERT_TRUE (runUntil ([&] { return countLinesStartingWith (session.relayLog(), "connection thread starting") >= 2; }));
     session.toDaw ("stop");
     const auto stopLine = session.blockLog().size();
     ASSERT_TRUE (session.process (3));
@@ -316,7 +316,7 @@ TEST (RelaySystemTest, StartsTheInstalledHostProgramItselfOnce)
     session.toDaw ("editor-open 0");
     ASSERT_TRUE (session.dawSaid ("editor_open 0 *"));
 
-    ASSERT_TRUE (runUntil ([&] { return ! host.starts().empty(); }, 30000)) << session.relayLog().joinIntoString ("\n");
+    ASSERT_TRUE (runUntil ([&] { return ! host.starts().empty(); })) << session.relayLog().joinIntoString ("\n");
     ASSERT_TRUE (pollsSeen (session, 4));
     ASSERT_EQ (host.starts().size(), 1u);
 

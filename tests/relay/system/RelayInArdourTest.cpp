@@ -14,7 +14,6 @@ namespace sv::test
 {
 namespace
 {
-constexpr int ardourStepMs = 180000;
 constexpr double rampStep = 1.0 / 16777216.0;
 
 // The timeline position that a sample of the track's ramp names, or -1 for
@@ -92,35 +91,35 @@ TEST (RelayInArdourTest, TransportAndAudioReachTheClient)
     ASSERT_TRUE (ardour.open()) << ardour.failure;
 
     // The relay's editor opened with the session: that starts its connection.
-    ASSERT_TRUE (session.clientSaid ("relay < relay_connected~1~48000~512", 0, ardourStepMs))
+    ASSERT_TRUE (session.clientSaid ("relay < relay_connected~1~48000~512"))
         << ardour.ardour.output().getLastCharacters (4000);
     ASSERT_TRUE (session.relayLogHas ("Creating editor..."));
     ASSERT_TRUE (session.relayLogHas ("connection thread ending..."));
 
     session.toClient ("segment-set listenRequested 1");
     ASSERT_TRUE (session.clientSaid ("segment = set listenRequested 1"));
-    ASSERT_TRUE (session.clientSaid ("relay < start_listen~*", 0, ardourStepMs));
+    ASSERT_TRUE (session.clientSaid ("relay < start_listen~*"));
 
     ASSERT_TRUE (ardour.sendOsc ("/transport_play"));
-    ASSERT_TRUE (session.clientSaid ("relay < play~*", 0, ardourStepMs));
+    ASSERT_TRUE (session.clientSaid ("relay < play~*"));
 
     // The segment fills while the track rolls, and the client gets the ramp.
     const auto* segment = session.segment.block();
     ASSERT_NE (segment, nullptr);
     const auto firstWrite = segment->writePosition.load();
-    ASSERT_TRUE (runUntil ([&] { return segment->writePosition.load() != firstWrite; }, ardourStepMs));
+    ASSERT_TRUE (runUntil ([&] { return segment->writePosition.load() != firstWrite; }));
     ASSERT_TRUE (runUntil ([&]
     {
         return readReceived (session.clientDump (true), session.clientDump (false)).rampLength >= 12000;
-    }, ardourStepMs));
+    }));
 
     ASSERT_TRUE (ardour.sendOsc ("/transport_stop"));
-    ASSERT_TRUE (session.clientSaid ("relay < stop~*", 0, ardourStepMs));
+    ASSERT_TRUE (session.clientSaid ("relay < stop~*"));
 
     // Once stopped, the track is silent again: what came before is one
     // unbroken stretch of the ramp from the start of the timeline.
     const auto stoppedAt = session.clientDump (true).size();
-    ASSERT_TRUE (runUntil ([&] { return session.clientDump (true).size() >= stoppedAt + 4096; }, ardourStepMs));
+    ASSERT_TRUE (runUntil ([&] { return session.clientDump (true).size() >= stoppedAt + 4096; }));
     const auto received = readReceived (session.clientDump (true), session.clientDump (false));
     EXPECT_EQ (received.fault, "");
     EXPECT_GE (received.rampLength, 12000u);
@@ -132,7 +131,7 @@ TEST (RelayInArdourTest, TransportAndAudioReachTheClient)
     // hangs in its own quit path once the session is gone, so its end is not
     // counted, and one that hangs is ended here.
     ASSERT_TRUE (ardour.sendOsc ("/access_action", "Common/Quit"));
-    ASSERT_TRUE (session.clientSaid ("relay < relay_connected~0", 0, ardourStepMs));
+    ASSERT_TRUE (session.clientSaid ("relay < relay_connected~0"));
     ASSERT_TRUE (session.relayLogHas ("Relay shutting down.."));
 
     if (ardour.ardour.waitForExit (20000) != 0)

@@ -12,7 +12,6 @@ namespace sv::test
 {
 namespace
 {
-constexpr int startTimeoutMs = 60000;
 const juce::String clientBundle { paths::standInBundle() };
 } // namespace
 
@@ -68,7 +67,7 @@ bool RelaySession::startDaw (int relayCount)
     // A program's first start can be slow on a busy machine (a sanitizer build
     // maps a lot); later steps are quick.
     return daw.start (paths::daw(), arguments, environment())
-        && waitForJournal (dawControl, "daw = loaded " + juce::String (relayCount - 1) + " Sonvella", 0, startTimeoutMs);
+        && waitForJournal (dawControl, "daw = loaded " + juce::String (relayCount - 1) + " Sonvella", 0);
 }
 
 bool RelaySession::startPeer()
@@ -76,7 +75,7 @@ bool RelaySession::startPeer()
     auto values = environment();
     values.set ("SONVELLA_STANDIN_DIR", clientControl.folder().getFullPathName());
     return client.start (paths::peer(), { "relay" }, values)
-        && waitForJournal (clientControl, "relay = serving " + pipePath, 0, startTimeoutMs);
+        && waitForJournal (clientControl, "relay = serving " + pipePath, 0);
 }
 
 bool RelaySession::startClientPlugin()
@@ -88,7 +87,7 @@ bool RelaySession::startClientPlugin()
     // Scanning the bundle makes an instance that serves for a moment and goes
     // again; the one that stays is there once the DAW says it loaded it.
     return client.start (paths::daw(), { "--plugin", clientBundle, "--control", clientDawControl.folder().getFullPathName() }, values)
-        && waitForJournal (clientDawControl, "daw = loaded 0 SonvellaLib", 0, startTimeoutMs)
+        && waitForJournal (clientDawControl, "daw = loaded 0 SonvellaLib", 0)
         && clientSaid ("relay = serving " + pipePath);
 }
 

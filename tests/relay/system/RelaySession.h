@@ -37,7 +37,7 @@ public:
     /** Waits for a journal line equal to text (or, with a trailing "*",
         beginning with what precedes it), from the given line on. */
     bool dawSaid (const juce::String& text, int fromLine = 0);
-    bool clientSaid (const juce::String& text, int fromLine = 0, int timeoutMs = 10000);
+    bool clientSaid (const juce::String& text, int fromLine = 0, int timeoutMs = mustComeTimeoutMs);
 
     /** The number of lines in the client's journal so far: a mark for
         waiting only for what comes after it. */
@@ -61,7 +61,7 @@ public:
 
     /** Waits until some relay log holds the line (or, with a trailing "*",
         a line beginning with what precedes it). */
-    bool relayLogHas (const juce::String& text, int timeoutMs = 10000) const;
+    bool relayLogHas (const juce::String& text, int timeoutMs = mustComeTimeoutMs) const;
 
     /** Paths the relay handed to the shell's "open". */
     juce::StringArray openedPaths() const;
@@ -95,7 +95,7 @@ public:
 
 private:
     static bool waitForJournal (const StandInControl& control, const juce::String& text, int fromLine,
-                                int timeoutMs = 10000);
+                                int timeoutMs = mustComeTimeoutMs);
 
     int blocksRequested = 0;
     bool clientIsPlugin = false;

@@ -219,7 +219,7 @@ TEST_F (ViewWindowTest, ShowingAWindowCentresItAndFadesItIn)
     EXPECT_EQ (shown.shownCount, 1);
     EXPECT_EQ (window->getBounds().getCentre(), content.getScreenBounds().getCentre());
     EXPECT_LT (window->getAlpha(), 0.5f);
-    EXPECT_TRUE (runUntil ([window] { return window->isShown(); }, 3000));
+    EXPECT_TRUE (runUntil ([window] { return window->isShown(); }));
     EXPECT_FLOAT_EQ (window->getAlpha(), 1.0f);
 
     // Shown again while visible: no viewShown.

@@ -105,7 +105,7 @@ TEST_F (AllWidgetsTest, EditableComboTakesTypedText)
     loaded->addToDesktop (0);
     auto* peer = loaded->getPeer();
     ASSERT_NE (peer, nullptr);
-    ASSERT_TRUE (runUntil ([peer] { peer->grabFocus(); return peer->isFocused(); }, 20000));
+    ASSERT_TRUE (runUntil ([peer] { peer->grabFocus(); return peer->isFocused(); }));
 
     auto* label = dynamic_cast<LabelExt*> (presets.getChildren().getFirst());
     ASSERT_NE (label, nullptr);

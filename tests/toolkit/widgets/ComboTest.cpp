@@ -33,7 +33,7 @@ void drainMessages()
 {
     auto reached = std::make_shared<bool> (false);
     juce::MessageManager::callAsync ([reached] { *reached = true; });
-    runUntil ([reached] { return *reached; }, 20000);
+    runUntil ([reached] { return *reached; });
 }
 
 /** The open popup menu windows, the top-level menu first. */
@@ -143,7 +143,7 @@ protected:
         shown.addToDesktop (0);
         auto* peer = shown.getPeer();
         ASSERT_NE (peer, nullptr);
-        ASSERT_TRUE (runUntil ([peer] { peer->grabFocus(); return peer->isFocused(); }, 20000));
+        ASSERT_TRUE (runUntil ([peer] { peer->grabFocus(); return peer->isFocused(); }));
     }
 
     /** Gives the component the keyboard focus and waits until it has it: JUCE
@@ -151,7 +151,7 @@ protected:
         another test's window on the same display may have taken for a moment. */
     static void focus (juce::Component& target)
     {
-        ASSERT_TRUE (runUntil ([&target] { target.grabKeyboardFocus(); return target.hasKeyboardFocus (false); }, 20000));
+        ASSERT_TRUE (runUntil ([&target] { target.grabKeyboardFocus(); return target.hasKeyboardFocus (false); }));
     }
 
     /** A real click through the window, as the windowing system delivers it. */
@@ -174,7 +174,7 @@ protected:
     juce::Component* openMenu (ComboBoxExt& box)
     {
         click (box, { box.getWidth() - 10, box.getHeight() / 2 });
-        runUntil ([] { return ! menuWindows().isEmpty(); }, 20000);
+        runUntil ([] { return ! menuWindows().isEmpty(); });
         return menuWindows().getFirst();
     }
 

@@ -284,6 +284,7 @@ TEST_F (InputViewTest, OnChangeReportsEachChangeWithoutADelay)
         ASSERT_TRUE (runUntil ([this, before] { return calls["Changed"].size() > before; }));
     }
 
+    // A quiet window: no further report may come.
     runUntil ([] { return false; }, 100);
     EXPECT_EQ (calls["Changed"].joinIntoString ("|"), "a|ab|a");
 
@@ -322,6 +323,7 @@ TEST_F (InputViewTest, HidingAnInputStopsItsTimerAndReportsThePendingChange)
 
     EXPECT_FALSE (search.isTimerRunning());
     EXPECT_EQ (calls["Searched"], juce::StringArray ({ "x" }));
+    // A quiet window, past the delay: no second report may come.
     runUntil ([] { return false; }, 700);
     EXPECT_EQ (calls["Searched"].size(), 1);
 }

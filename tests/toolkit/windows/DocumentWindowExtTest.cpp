@@ -219,7 +219,7 @@ TEST (DocumentWindowTimerTest, FadesOnItsOwnTimerAndItsCloseButtonFadesItOut)
 
     const auto shownAt = juce::Time::getMillisecondCounterHiRes();
     window->showWithFade();
-    ASSERT_TRUE (test::runUntil ([&] { return window->isShown(); }, 30000));
+    ASSERT_TRUE (test::runUntil ([&] { return window->isShown(); }));
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - shownAt, 135.0);
     EXPECT_EQ (window->getAlpha(), 1.0f);
     EXPECT_FALSE (window->isTimerRunning());
@@ -229,7 +229,7 @@ TEST (DocumentWindowTimerTest, FadesOnItsOwnTimerAndItsCloseButtonFadesItOut)
     // window is the active one, which another test's window on the same
     // display can take away.
     window->closeButtonPressed();
-    ASSERT_TRUE (test::runUntil ([&] { return ! window->isVisible(); }, 30000));
+    ASSERT_TRUE (test::runUntil ([&] { return ! window->isVisible(); }));
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - closedAt, 135.0);
     EXPECT_FALSE (window->isShown());
     EXPECT_FALSE (window->getContentComponent()->isVisible());

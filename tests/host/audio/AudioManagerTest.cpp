@@ -378,7 +378,7 @@ TEST_F (AudioManagerTest, AnEditorUnloadedWhileAResizeOfItsWindowIsQueuedOutlive
         const auto journal = control.journal();
         return std::count (journal.begin(), journal.end(), "host < ready_for_login~0~0~0");
     };
-    ASSERT_TRUE (test::runUntil ([&] { return greetings() == 1; }, 60000)) << control.describe();
+    ASSERT_TRUE (test::runUntil ([&] { return greetings() == 1; })) << control.describe();
 
     // Shown on the desktop, the editor embeds the window the plug-in makes.
     view->setSize (400, 300);
@@ -387,7 +387,7 @@ TEST_F (AudioManagerTest, AnEditorUnloadedWhileAResizeOfItsWindowIsQueuedOutlive
     auto* embedding = findEmbedding (*audio().editor);
     ASSERT_NE (embedding, nullptr);
     unsigned long pluginWindow = 0;
-    ASSERT_TRUE (test::runUntil ([&] { return (pluginWindow = test::firstChildWindow (embedding->getHostWindowID())) != 0; }, 60000));
+    ASSERT_TRUE (test::runUntil ([&] { return (pluginWindow = test::firstChildWindow (embedding->getHostWindowID())) != 0; }));
     test::handleXEventsSentSoFar();
 
     // The plug-in resizes its window; JUCE's answer waits in the message queue.
@@ -406,18 +406,18 @@ TEST_F (AudioManagerTest, AnEditorUnloadedWhileAResizeOfItsWindowIsQueuedOutlive
     // editor is gone by then.
     bool queueRanOut = false;
     juce::MessageManager::callAsync ([&queueRanOut] { queueRanOut = true; });
-    EXPECT_TRUE (test::runUntil ([&] { return queueRanOut && editor == nullptr; }, 60000));
+    EXPECT_TRUE (test::runUntil ([&] { return queueRanOut && editor == nullptr; }));
 
     // The new editor embeds its window, and the plug-in is still served.
     ASSERT_TRUE (bus->waitFor ("create_sonvella_editor", 1));
     ASSERT_NE (audio().editor, nullptr);
     embedding = findEmbedding (*audio().editor);
     ASSERT_NE (embedding, nullptr);
-    EXPECT_TRUE (test::runUntil ([&] { return test::firstChildWindow (embedding->getHostWindowID()) != 0; }, 60000));
+    EXPECT_TRUE (test::runUntil ([&] { return test::firstChildWindow (embedding->getHostWindowID()) != 0; }));
     // Greeted over the renewed pipe, the new instance is connected.
-    ASSERT_TRUE (test::runUntil ([&] { return greetings() == 2; }, 60000)) << control.describe();
+    ASSERT_TRUE (test::runUntil ([&] { return greetings() == 2; })) << control.describe();
     control.send ("host-send still_served");
-    EXPECT_TRUE (control.waitForJournalLine ("host > still_served", 60000)) << control.describe();
+    EXPECT_TRUE (control.waitForJournalLine ("host > still_served")) << control.describe();
 
     view->removeFromDesktop();
     audio().unloadPlugin();

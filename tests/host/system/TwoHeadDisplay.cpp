@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <unistd.h>
 
 namespace sv::test
 {
@@ -46,23 +45,29 @@ TwoHeadDisplay::TwoHeadDisplay()
 
     const auto size = juce::String (headWidth) + "x" + juce::String (headHeight);
 
-    for (int number = 300 + (int) (::getpid() % 200); number < 900 && display == nullptr; number += 7)
-    {
-        if (juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
-            continue;
+    // The server takes a free display number itself (the one whose socket it
+    // can bind) and writes it once it accepts clients. A number chosen here
+    // could be chosen by another test process at the same moment: the second
+    // server then fails, and this test and its programs would run on the
+    // other test's server, broken when that test ends.
+    const auto numberFile = makeTempFolder ("xephyr").getChildFile ("display");
+    juce::StringPairArray environment;
+    environment.set ("SV_XEPHYR_DISPLAY_FILE", numberFile.getFullPathName());
 
-        displayName = ":" + juce::String (number);
+    if (! server.start ("/bin/sh", { "-c", "exec /usr/bin/Xephyr -displayfd 3 \"$@\" 3>\"$SV_XEPHYR_DISPLAY_FILE\"", "Xephyr",
+                                     "+xinerama", "-screen", size, "-screen", size, "-ac", "-br", "-noreset", "-nolisten", "tcp" },
+                        environment))
+        return;
 
-        if (! server.start ("/usr/bin/Xephyr", { displayName, "+xinerama", "-screen", size, "-screen", size,
-                                                 "-ac", "-br", "-noreset", "-nolisten", "tcp" }))
-            continue;
+    runUntil ([&] { return numberFile.loadFileAsString().containsChar ('\n') || ! server.isRunning(); }, 60000);
 
-        runUntil ([this]
-        {
-            display = XOpenDisplay (displayName.toRawUTF8());
-            return display != nullptr || ! server.isRunning();
-        }, 20000);
-    }
+    const auto number = numberFile.loadFileAsString().trim();
+
+    if (number.isEmpty() || ! number.containsOnly ("0123456789") || ! server.isRunning())
+        return;
+
+    displayName = ":" + number;
+    display = XOpenDisplay (displayName.toRawUTF8());
 
     if (display == nullptr)
         return;

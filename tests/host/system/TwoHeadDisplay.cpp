@@ -59,7 +59,8 @@ TwoHeadDisplay::TwoHeadDisplay()
                         environment))
         return;
 
-    runUntil ([&] { return numberFile.loadFileAsString().containsChar ('\n') || ! server.isRunning(); }, 60000);
+    // Sixteen of these starting at once on a loaded machine took over a minute.
+    runUntil ([&] { return numberFile.loadFileAsString().containsChar ('\n') || ! server.isRunning(); }, 120000);
 
     const auto number = numberFile.loadFileAsString().trim();
 

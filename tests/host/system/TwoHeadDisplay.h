@@ -37,6 +37,9 @@ public:
     /** True once the nested server answers. */
     bool isRunning() const noexcept { return display != nullptr; }
 
+    /** What the nested server printed: why it did not start. */
+    juce::String serverOutput() { return server.output(); }
+
     /** ":N", the value of DISPLAY for the programs on it. */
     juce::String name() const { return displayName; }
 

@@ -50,7 +50,8 @@ TwoHeadDisplay::TwoHeadDisplay()
     // could be chosen by another test process at the same moment: the second
     // server then fails, and this test and its programs would run on the
     // other test's server, broken when that test ends.
-    const auto numberFile = makeTempFolder ("xephyr").getChildFile ("display");
+    const auto folder = makeTempFolder ("xephyr");
+    const auto numberFile = folder.getChildFile ("display");
     juce::StringPairArray environment;
     environment.set ("SV_XEPHYR_DISPLAY_FILE", numberFile.getFullPathName());
 
@@ -68,6 +69,20 @@ TwoHeadDisplay::TwoHeadDisplay()
         return;
 
     displayName = ":" + number;
+
+    // As on the test's own display: JUCE reads the theme and the scale factor
+    // here instead of forking dconf and gsettings from the sanitized host,
+    // where such a child can hang before its exec.
+    const auto settingsFile = folder.getChildFile ("xsettings");
+    settingsFile.replaceWithText ("Net/ThemeName \"Adwaita\"\nGdk/WindowScalingFactor 1\n");
+    juce::StringPairArray settingsEnvironment;
+    settingsEnvironment.set ("DISPLAY", displayName);
+
+    if (! settings.start ("/usr/bin/xsettingsd", { "-c", settingsFile.getFullPathName() }, settingsEnvironment)
+        || ! runUntil ([this] { return settings.output().contains ("Took ownership") || ! settings.isRunning(); }, 120000)
+        || ! settings.isRunning())
+        return;
+
     display = XOpenDisplay (displayName.toRawUTF8());
 
     if (display == nullptr)
@@ -83,6 +98,12 @@ TwoHeadDisplay::~TwoHeadDisplay()
 {
     if (display != nullptr)
         XCloseDisplay (display);
+
+    if (settings.isRunning())
+    {
+        settings.signal (SIGTERM);
+        settings.waitForExit (10000);
+    }
 
     if (server.isRunning())
     {

@@ -25,7 +25,7 @@ class MainWindowProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (screen.isRunning());
+        ASSERT_TRUE (screen.isRunning()) << screen.serverOutput();
         ASSERT_TRUE (jack.isRunning());
 
         environment = jack.environment();

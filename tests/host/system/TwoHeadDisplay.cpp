@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <unistd.h>
 
 namespace sv::test
 {
@@ -46,23 +45,45 @@ TwoHeadDisplay::TwoHeadDisplay()
 
     const auto size = juce::String (headWidth) + "x" + juce::String (headHeight);
 
-    for (int number = 300 + (int) (::getpid() % 200); number < 900 && display == nullptr; number += 7)
-    {
-        if (juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
-            continue;
+    // The server takes a free display number itself (the one whose socket it
+    // can bind) and writes it once it accepts clients. A number chosen here
+    // could be chosen by another test process at the same moment: the second
+    // server then fails, and this test and its programs would run on the
+    // other test's server, broken when that test ends.
+    const auto folder = makeTempFolder ("xephyr");
+    const auto numberFile = folder.getChildFile ("display");
+    juce::StringPairArray environment;
+    environment.set ("SV_XEPHYR_DISPLAY_FILE", numberFile.getFullPathName());
 
-        displayName = ":" + juce::String (number);
+    if (! server.start ("/bin/sh", { "-c", "exec /usr/bin/Xephyr -displayfd 3 \"$@\" 3>\"$SV_XEPHYR_DISPLAY_FILE\"", "Xephyr",
+                                     "+xinerama", "-screen", size, "-screen", size, "-ac", "-br", "-noreset", "-nolisten", "tcp" },
+                        environment))
+        return;
 
-        if (! server.start ("/usr/bin/Xephyr", { displayName, "+xinerama", "-screen", size, "-screen", size,
-                                                 "-ac", "-br", "-noreset", "-nolisten", "tcp" }))
-            continue;
+    // Sixteen of these starting at once on a loaded machine took over a minute.
+    runUntil ([&] { return numberFile.loadFileAsString().containsChar ('\n') || ! server.isRunning(); });
 
-        runUntil ([this]
-        {
-            display = XOpenDisplay (displayName.toRawUTF8());
-            return display != nullptr || ! server.isRunning();
-        });
-    }
+    const auto number = numberFile.loadFileAsString().trim();
+
+    if (number.isEmpty() || ! number.containsOnly ("0123456789") || ! server.isRunning())
+        return;
+
+    displayName = ":" + number;
+
+    // As on the test's own display: JUCE reads the theme and the scale factor
+    // here instead of forking dconf and gsettings from the sanitized host,
+    // where such a child can hang before its exec.
+    const auto settingsFile = folder.getChildFile ("xsettings");
+    settingsFile.replaceWithText ("Net/ThemeName \"Adwaita\"\nGdk/WindowScalingFactor 1\n");
+    juce::StringPairArray settingsEnvironment;
+    settingsEnvironment.set ("DISPLAY", displayName);
+
+    if (! settings.start ("/usr/bin/xsettingsd", { "-c", settingsFile.getFullPathName() }, settingsEnvironment)
+        || ! runUntil ([this] { return settings.output().contains ("Took ownership") || ! settings.isRunning(); })
+        || ! settings.isRunning())
+        return;
+
+    display = XOpenDisplay (displayName.toRawUTF8());
 
     if (display == nullptr)
         return;
@@ -77,6 +98,12 @@ TwoHeadDisplay::~TwoHeadDisplay()
 {
     if (display != nullptr)
         XCloseDisplay (display);
+
+    if (settings.isRunning())
+    {
+        settings.signal (SIGTERM);
+        settings.waitForExit (10000);
+    }
 
     if (server.isRunning())
     {

@@ -37,6 +37,9 @@ public:
     /** True once the nested server answers. */
     bool isRunning() const noexcept { return display != nullptr; }
 
+    /** What the nested server and its settings manager printed: why they did not start. */
+    juce::String serverOutput() { return server.output() + settings.output(); }
+
     /** ":N", the value of DISPLAY for the programs on it. */
     juce::String name() const { return displayName; }
 
@@ -66,6 +69,7 @@ public:
 
 private:
     ProgramRunner server;
+    ProgramRunner settings; // the XSETTINGS manager
     juce::String displayName;
     _XDisplay* display = nullptr;
 };

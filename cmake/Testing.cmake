@@ -26,7 +26,10 @@ else()
     set(SV_TEST_LAUNCHER bash "${PROJECT_SOURCE_DIR}/tests/support/own-display.sh")
 endif()
 
-# Lists an executable's tests when CTest runs, each with a 300 s time-out.
+# Lists an executable's tests when CTest runs, each with a 900 s time-out: a
+# test may wait for several things that must come, each with a bound of 240 s
+# (tests/support/TestEnvironment.h), and a program test under load has taken
+# 270 s.
 # FILTER: a GoogleTest filter of the tests to list; LOCK: a CTest resource
 # lock they take; PROPERTIES: more test properties.
 function(sv_discover_tests target)
@@ -43,7 +46,7 @@ function(sv_discover_tests target)
     else()
         list(APPEND options DISCOVERY_TIMEOUT 60)
     endif()
-    set(properties TIMEOUT 300 ${ARG_PROPERTIES})
+    set(properties TIMEOUT 900 ${ARG_PROPERTIES})
     if(ARG_LOCK)
         list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})
     endif()

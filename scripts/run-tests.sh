@@ -33,7 +33,7 @@ run_tests() {
     # (Shared-memory objects cannot: each test has a /dev/shm of its own,
     # gone with it, and its launcher fails it for what it left there.)
     local run="$build-$$"
-    SV_TEST_RUN=$run ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 --no-tests=error || status=1
+    SV_TEST_RUN=$run ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900 --no-tests=error || status=1
     bash tests/support/own-display.sh --leftovers "SV_TEST_RUN=$run" || status=1
 
     for report in "$reports"/*; do

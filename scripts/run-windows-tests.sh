@@ -35,7 +35,7 @@ if [ "${1:-}" = "--tests-on-display" ]; then
   wine cmd /c exit < /dev/null > /dev/null 2>&1
   status=0
   run="wine-$$"
-  SV_TEST_RUN=$run ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 --no-tests=error < /dev/null || status=1
+  SV_TEST_RUN=$run ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900 --no-tests=error < /dev/null || status=1
   wineserver -k || true
   # Nothing of the run may be left once Wine's own processes are gone.
   bash tests/support/own-display.sh --leftovers "SV_TEST_RUN=$run" || status=1

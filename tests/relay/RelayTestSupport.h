@@ -56,7 +56,7 @@ public:
     ~TestPipeServer() override;
 
     bool sendText (const juce::String& text);
-    bool waitFor (const juce::String& prefix, int timeoutMs = mustComeTimeoutMs);
+    bool waitFor (const juce::String& prefix, int timeoutMs = ownWorkMs());
     juce::StringArray received() const;
     void clear();
 

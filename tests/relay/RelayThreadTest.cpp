@@ -19,7 +19,7 @@ bool logHas (const SonvellaRelayAudioProcessor& processor, const juce::String& p
 }
 
 bool waitForLog (const SonvellaRelayAudioProcessor& processor, const juce::String& prefix, int count = 1,
-                 int timeoutMs = mustComeTimeoutMs)
+                 int timeoutMs = ownWorkMs())
 {
     return runUntil ([&] { return logHas (processor, prefix, count); }, timeoutMs);
 }

@@ -1,5 +1,6 @@
 #include "tests/support/JackServer.h"
 
+#include "tests/support/ProgramRunner.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <jack/jack.h>
@@ -29,6 +30,13 @@ bool waitForExit (pid_t pid, int timeoutMs)
     }
 
     return false;
+}
+
+bool hasEnded (pid_t pid)
+{
+    // Not reaped here: stop() does that, as for a server that ran.
+    siginfo_t ended {};
+    return ::waitid (P_PID, (id_t) pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid;
 }
 } // namespace
 
@@ -78,13 +86,12 @@ JackServer::JackServer (int sampleRate, int period)
         return;
     }
 
-    for (int waited = 0; waited < 30000 && ! running; waited += 50)
-    {
-        running = jackServerAnswers (name);
+    // The server must answer while it lives: one that has ended ends the wait.
+    const auto started = juce::Time::getMillisecondCounter();
 
-        if (! running)
-            juce::Thread::sleep (50);
-    }
+    while (! (running = jackServerAnswers (name)) && ! hasEnded (pid)
+           && juce::Time::getMillisecondCounter() - started < (juce::uint32) ProgramRunner::hungTestMs)
+        juce::Thread::sleep (50);
 
     previousServer = juce::SystemStats::getEnvironmentVariable ("JACK_DEFAULT_SERVER", {});
     ::setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);

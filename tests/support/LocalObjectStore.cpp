@@ -1,6 +1,7 @@
 #include "tests/support/LocalObjectStore.h"
 
 #include "tests/support/BuildPaths.h"
+#include "tests/support/ProgramWait.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <juce_events/juce_events.h>
@@ -29,12 +30,9 @@ bool LocalObjectStore::start()
         return false;
 
     // The port file must come while the store lives; a store that dies ends the wait.
-    auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) mustComeTimeoutMs;
-
-    while (! portFile.existsAsFile() && server.isRunning() && juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep (20);
-
+    const auto listening = runUntil ([&] { return portFile.existsAsFile(); }, server);
     port = portFile.loadFileAsString().trim().getIntValue();
+    EXPECT_TRUE (listening && port > 0) << "the object store did not start: " << listening.message();
     return port > 0;
 }
 
@@ -43,7 +41,7 @@ void LocalObjectStore::stop()
     if (server.isRunning())
     {
         server.signal (SIGTERM);
-        server.waitForExit (5000);
+        server.waitForExit();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,7 +18,7 @@ ProgramRunner::~ProgramRunner()
     if (isRunning())
     {
         ::kill (pid, SIGKILL);
-        waitForExit (5000);
+        waitForExit();
     }
 }
 
@@ -44,6 +45,7 @@ bool ProgramRunner::start (const juce::String& program, const juce::StringArray&
     argv.push_back (nullptr);
     envp.push_back (nullptr);
 
+    name = juce::File (program).getFileName();
     outputFile = testRoot().getNonexistentChildFile ("output", ".txt", false);
 
     posix_spawn_file_actions_t actions;
@@ -63,6 +65,8 @@ bool ProgramRunner::start (const juce::String& program, const juce::StringArray&
     posix_spawnattr_destroy (&attributes);
 
     exited = false;
+    exitStatus = -1;
+    endSignal = 0;
     return result == 0;
 }
 
@@ -96,6 +100,7 @@ int ProgramRunner::waitForExit (int timeoutMs)
             ::waitpid (pid, &status, 0);
             exited = true;
             exitStatus = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+            endSignal = WIFSIGNALED (status) ? WTERMSIG (status) : 0;
             break;
         }
 
@@ -116,5 +121,31 @@ bool ProgramRunner::isRunning()
 juce::String ProgramRunner::output()
 {
     return outputFile.loadFileAsString();
+}
+
+juce::String ProgramRunner::describe()
+{
+    juce::String text = name + " (process " + juce::String ((int) pid) + ") ";
+
+    if (isRunning())
+        text << "still runs";
+    else if (endSignal != 0)
+        text << "ended by signal " << endSignal << " (" << ::strsignal (endSignal) << ")";
+    else
+        text << "exited with status " << exitStatus;
+
+    const auto lastLines = [] (const juce::String& all)
+    {
+        auto lines = juce::StringArray::fromLines (all.trimEnd());
+        lines.removeRange (0, lines.size() - 30);
+        return lines.joinIntoString ("\n");
+    };
+
+    text << "; the end of its output:\n" << lastLines (output());
+
+    if (progressLog != juce::File())
+        text << "\nthe last steps it logged (" << progressLog.getFileName() << "):\n" << lastLines (progressLog.loadFileAsString());
+
+    return text;
 }
 } // namespace sv::test

@@ -11,6 +11,12 @@ namespace sv::test
 class ProgramRunner final
 {
 public:
+    /** The ceiling of a wait for a program that lives: only a hung test
+        reaches it, below CTest's limit for a test, so that the failure still
+        says what the program did. A wait on a program ends long before, as
+        soon as what it waits for comes or the program ends. */
+    static constexpr int hungTestMs = 600000;
+
     ProgramRunner() = default;
     ~ProgramRunner();
 
@@ -18,24 +24,36 @@ public:
     bool start (const juce::String& program, const juce::StringArray& arguments = {},
                 const juce::StringPairArray& environment = {});
 
+    /** A file in which the program logs its steps (the host's bus log):
+        its last lines go into describe(), so a failed wait says how far the
+        program got. */
+    void followProgressIn (const juce::File& log) { progressLog = log; }
+
     /** Sends a signal (SIGTERM by default) to the running program. */
     void signal (int signalNumber);
 
     /** Waits for the program to end; returns its exit status, or -1 when it
-        was still running at the time-out or ended by a signal. */
-    int waitForExit (int timeoutMs);
+        was still running at the time-out or ended by a signal. Without a
+        time-out, only a hung program makes it wait past its end. */
+    int waitForExit (int timeoutMs = hungTestMs);
 
     bool isRunning();
 
     /** Everything the program printed so far (stdout and stderr). */
     juce::String output();
 
+    /** The program's name and how it ended ("exited with status 1", "ended
+        by signal 9 (Killed)") or that it runs, then the end of its output
+        and of its progress log: for failure messages. */
+    juce::String describe();
+
     pid_t processId() const noexcept { return pid; }
 
 private:
+    juce::String name;
     pid_t pid = -1;
-    int exitStatus = -1;
+    int exitStatus = -1, endSignal = 0;
     bool exited = false;
-    juce::File outputFile;
+    juce::File outputFile, progressLog;
 };
 } // namespace sv::test

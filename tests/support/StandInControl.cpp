@@ -2,8 +2,6 @@
 
 #include "tests/support/TestEnvironment.h"
 
-#include <juce_events/juce_events.h>
-
 #include <cstdlib>
 
 namespace sv::test
@@ -39,20 +37,16 @@ juce::StringArray StandInControl::journal() const
 
 bool StandInControl::waitForJournalLine (const juce::String& line, int timeoutMs) const
 {
-    auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    return runUntil ([&] { return journal().contains (line); }, timeoutMs);
+}
 
-    for (;;)
-    {
-        if (journal().contains (line))
-            return true;
+::testing::AssertionResult StandInControl::waitForJournalLine (const juce::String& line, const Lifeline& lifeline) const
+{
+    auto result = runUntil ([&] { return journal().contains (line); }, lifeline);
 
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
+    if (! result)
+        result << "\nno \"" << line << "\" in the stand-in's journal:\n" << describe();
 
-        if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
-            mm->runDispatchLoopUntil (10);
-        else
-            juce::Thread::sleep (10);
-    }
+    return result;
 }
 } // namespace sv::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/ProgramWait.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <juce_core/juce_core.h>
@@ -28,8 +29,13 @@ public:
     juce::StringArray journal() const;
 
     /** Waits until the journal holds exactly this line (the message loop runs
-        meanwhile when called on the message thread). */
-    bool waitForJournalLine (const juce::String& line, int timeoutMs = mustComeTimeoutMs) const;
+        meanwhile when called on the message thread): for a stand-in in this
+        process, within a bound of its own work... */
+    bool waitForJournalLine (const juce::String& line, int timeoutMs = ownWorkMs()) const;
+
+    /** ...or for as long as the programs that host the stand-in run; a
+        failure shows the journal. */
+    ::testing::AssertionResult waitForJournalLine (const juce::String& line, const Lifeline& lifeline) const;
 
     /** The journal's lines as one text, for failure messages. */
     juce::String describe() const { return journal().joinIntoString ("\n"); }

@@ -107,6 +107,31 @@ juce::StringArray openedPaths()
     return lines;
 }
 
+double timeScale()
+{
+    // Sanitized code runs several times slower than plain code.
+#if defined(__SANITIZE_THREAD__)
+    constexpr double buildScale = 4.0;
+#elif defined(__SANITIZE_ADDRESS__)
+    constexpr double buildScale = 2.0;
+#else
+    constexpr double buildScale = 1.0;
+#endif
+
+    static const double scale = []
+    {
+        const auto load = juce::SystemStats::getEnvironmentVariable ("SV_TEST_TIME_SCALE", "1").getDoubleValue();
+        return buildScale * juce::jmax (1.0, load);
+    }();
+
+    return scale;
+}
+
+int ownWorkMs (int seconds)
+{
+    return juce::roundToInt (seconds * 1000 * timeScale());
+}
+
 bool runUntil (std::function<bool()> condition, int timeoutMs)
 {
     auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
@@ -116,7 +141,10 @@ bool runUntil (std::function<bool()> condition, int timeoutMs)
         if (juce::Time::getMillisecondCounter() > deadline)
             return condition();
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+            mm->runDispatchLoopUntil (10);
+        else
+            juce::Thread::sleep (10);
     }
 
     return true;

@@ -31,15 +31,23 @@ juce::File openLog();
 /** The lines recorded by the shell's "open" so far. */
 juce::StringArray openedPaths();
 
-/** The bound of every wait for something that must come. Such a wait returns
-    as soon as it comes, so its bound costs nothing when it passes: it only has
-    to be one that a loaded two-core ThreadSanitizer run never reaches (the
-    first download, unpacking and load of the sanitized plug-in is the
-    slowest). A wait that checks that nothing comes keeps a short window,
-    named where it is. */
-constexpr int mustComeTimeoutMs = 240000;
+/** How many times slower than an unloaded machine this run may be: the
+    build's own factor (ThreadSanitizer's is the largest) times
+    $SV_TEST_TIME_SCALE, which a run under extra load raises. The one place
+    where waits are scaled. */
+double timeScale();
 
-/** Runs the message loop until the condition holds or the time is up;
-    returns the condition's last value. */
-bool runUntil (std::function<bool()> condition, int timeoutMs = mustComeTimeoutMs);
+/** The bound of a wait on this test process's own work, such as an
+    in-process plug-in or a component: seconds on an unloaded machine, times
+    timeScale(). A broken test fails in seconds.
+
+    Waits for another program lean on that program's life instead
+    (tests/support/ProgramWait.h): they end when it ends, and only a hung
+    test reaches their ceiling. A wait that checks that nothing comes keeps
+    a short window, named where it is. */
+int ownWorkMs (int seconds = 10);
+
+/** Runs the message loop (or sleeps, off the message thread) until the
+    condition holds or the time is up; returns the condition's last value. */
+bool runUntil (std::function<bool()> condition, int timeoutMs = ownWorkMs());
 } // namespace sv::test

@@ -1,45 +1,56 @@
 #pragma once
 
+#include "tests/support/ProgramWait.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <juce_events/juce_events.h>
 
 #include <mutex>
+#include <optional>
 
 namespace sv::test
 {
 /** A pipe client that plays the collaboration client in tests: it opens a
     pipe that the code under test created, sends texts and records what it
-    receives (on the connection's own thread, so no message loop is needed). */
+    receives (on the connection's own thread, so no message loop is needed).
+
+    On Linux JUCE's client notices nothing of a host that has ended: its
+    reader holds its FIFO open for reading and writing, so it never sees the
+    end, and the first write retries opening the host's FIFO for as long as
+    nobody reads it. So the peer opens both directions at once, while the host
+    is there, after which a write to an ended host fails; and a peer of a host
+    program leans on that program's life for its waits (ProgramWait.h). */
 class TestPipePeer final : public juce::InterprocessConnection
 {
 public:
     TestPipePeer();
     ~TestPipePeer() override;
 
-    /** Keeps trying to open the pipe until it exists or the time is up. Once
-        open, the peer listens for as long as the connection lives. */
-    bool open (const juce::String& pipePath, int timeoutMs = mustComeTimeoutMs);
+    /** Keeps trying to open the pipe of a host in this process until it
+        exists, within a bound of the test's own work... */
+    bool open (const juce::String& pipePath, int timeoutMs = ownWorkMs());
 
-    /** Sends one text as one frame. */
+    /** ...or for as long as the host program runs: the peer's waits and sends
+        then lean on it too. */
+    ::testing::AssertionResult open (const juce::String& pipePath, const Lifeline& host);
+
+    /** Sends one text as one frame; false once the host has ended. */
     bool sendText (const juce::String& text);
 
-    /** Waits until a message equal to text has been received; gives up early
-        once the connection is lost, as nothing more can come then. */
-    bool waitFor (const juce::String& text, int timeoutMs = mustComeTimeoutMs);
-
-    /** Waits until the connection is lost. */
-    bool waitForLoss (int timeoutMs = mustComeTimeoutMs);
+    /** Waits until a message equal to text has been received. */
+    ::testing::AssertionResult waitFor (const juce::String& text);
 
     juce::StringArray received() const;
 
     void connectionMade() override {}
-    void connectionLost() override;
+    void connectionLost() override {}
     void messageReceived (const juce::MemoryBlock& message) override;
 
 private:
+    bool tryToOpen (const juce::String& pipePath);
+
     mutable std::mutex lock;
     juce::StringArray messages;
-    std::atomic<bool> lost { false };
+    std::optional<Lifeline> host;
 };
 } // namespace sv::test

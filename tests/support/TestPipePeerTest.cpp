@@ -1,9 +1,12 @@
 // The pipe peer that plays the collaboration client: it must keep hearing a
-// host however long the host stays silent.
+// host however long the host stays silent, and notice a host that has ended.
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPipePeer.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace sv
 {
@@ -37,6 +40,36 @@ TEST (TestPipePeerTest, HearsAHostThatWasSilentForSeconds)
     const juce::String text ("ready_for_login~0~0~0");
     ASSERT_TRUE (host.sendMessage (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8())));
     EXPECT_TRUE (peer.waitFor (text)) << peer.received().joinIntoString ("|");
+}
+
+// A host killed while the peer is connected leaves its FIFOs behind, and
+// nothing of JUCE's client notices: the peer's sends fail and its waits end
+// with the host, whether or not the peer was told which program it is.
+TEST (TestPipePeerTest, AKilledHostFailsTheSendsAndWaitsAtOnce)
+{
+    const auto pipePath = test::makeTempFolder ("peer").getChildFile ("pipe").getFullPathName();
+
+    // The host's side as a shell: it makes the FIFOs and reads from both
+    // (read-write, as JUCE opens them) until it is killed.
+    test::ProgramRunner host;
+    ASSERT_TRUE (host.start ("/bin/sh", { "-c", "mkfifo \"$0_in\" \"$0_out\" && exec 3<>\"$0_in\" 4<>\"$0_out\" && echo reading && exec sleep 600",
+                                          pipePath }));
+    ASSERT_TRUE (test::runUntil ([&] { return host.output().contains ("reading"); }, host));
+
+    test::TestPipePeer told, untold;
+    ASSERT_TRUE (told.open (pipePath, host));
+    ASSERT_TRUE (untold.open (pipePath));
+    ASSERT_TRUE (told.sendText ("connected"));
+
+    host.signal (SIGKILL);
+    ASSERT_NE (host.waitForExit(), 0);
+
+    EXPECT_FALSE (told.sendText ("connected"));
+    EXPECT_FALSE (untold.sendText ("connected")) << "the first write to an ended host fails instead of retrying";
+
+    const auto waited = told.waitFor ("ready_for_login~0~0~0");
+    EXPECT_FALSE (waited);
+    EXPECT_THAT (waited.message(), ::testing::HasSubstr ("ended by signal 9"));
 }
 } // namespace
 } // namespace sv

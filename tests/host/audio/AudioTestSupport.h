@@ -54,12 +54,12 @@ protected:
     void installStandIn (const juce::String& bundleName = "SonvellaLib.vst3", const juce::String& marker = "installed");
 
     /** Waits until a plug-in instance is in the graph and wired. */
-    bool waitForPlugin (int timeoutMs = mustComeTimeoutMs);
+    bool waitForPlugin (int timeoutMs = ownWorkMs());
 
     /** Renders blocks until one comes out of the plug-in with sound: the
         plug-in's first blocks after the load may still be silent while its
         activation reaches it. False when none does in time. */
-    bool waitForPluginOutput (TestAudioDevice& device, int blockSize = 512, int timeoutMs = mustComeTimeoutMs);
+    bool waitForPluginOutput (TestAudioDevice& device, int blockSize = 512, int timeoutMs = ownWorkMs());
 
     /** Renders blocks of the test signal on a stand-in audio thread; returns
         the output of the last block. */

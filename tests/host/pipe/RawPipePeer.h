@@ -41,7 +41,7 @@ public:
     bool sawEndOfFile() const noexcept { return endOfFile; }
 
     /** Waits for a frame equal to text (the message loop runs meanwhile). */
-    bool waitForFrame (const juce::String& text, int timeoutMs = mustComeTimeoutMs) const;
+    bool waitForFrame (const juce::String& text, int timeoutMs = ownWorkMs()) const;
 
     /** Stops taking frames off the pipe; the pipe stays open. */
     void stopReading();

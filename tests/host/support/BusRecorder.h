@@ -27,7 +27,7 @@ public:
 
     /** Runs the message loop until the text has been posted (again: counting
         from the given number of earlier posts). */
-    bool waitFor (const juce::String& message, int alreadySeen = 0, int timeoutMs = mustComeTimeoutMs);
+    bool waitFor (const juce::String& message, int alreadySeen = 0, int timeoutMs = ownWorkMs());
 
 private:
     mutable std::mutex lock;

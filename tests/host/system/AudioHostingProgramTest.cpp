@@ -6,7 +6,7 @@
 #include "tests/support/JackServer.h"
 #include "tests/support/JackSignalClient.h"
 #include "tests/support/LocalObjectStore.h"
-#include "tests/support/ProgramRunner.h"
+#include "tests/support/ProgramWait.h"
 #include "tests/support/StandInControl.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -24,7 +24,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (jack.isRunning());
-        test::HostHome home;
         install = home.settings;
         install.createDirectory();
 
@@ -48,7 +47,7 @@ protected:
         if (host.isRunning())
         {
             host.signal (SIGKILL);
-            host.waitForExit (5000);
+            host.waitForExit();
         }
     }
 
@@ -62,9 +61,9 @@ protected:
         return n;
     }
 
-    bool waitForCount (const juce::String& line, int wanted) const
+    ::testing::AssertionResult waitForCount (const juce::String& line, int wanted)
     {
-        return test::runUntil ([&] { return count (line) >= wanted; });
+        return test::runUntil ([&] { return count (line) >= wanted; }, host) << "\n" << control.describe();
     }
 
     /** Waits for the plug-in's greeting number wanted; a host without its JACK
@@ -72,32 +71,34 @@ protected:
     ::testing::AssertionResult waitForGreeting (int wanted)
     {
         juce::String jackFailures;
-        const auto greeted = test::runUntil ([&]
-                                             {
-                                                 jackFailures = test::jackFailuresIn (host.output());
-                                                 return jackFailures.isNotEmpty() || count ("host < ready_for_login~0~0~0") >= wanted;
-                                             });
+        auto greeted = test::runUntil ([&]
+                                       {
+                                           jackFailures = test::jackFailuresIn (host.output());
+                                           return jackFailures.isNotEmpty() || count ("host < ready_for_login~0~0~0") >= wanted;
+                                       },
+                                       host);
 
         if (jackFailures.isNotEmpty())
             return ::testing::AssertionFailure() << "the host could not reach its JACK server " << jack.getName() << ":\n" << jackFailures;
 
         if (! greeted)
-            return ::testing::AssertionFailure() << control.describe() << host.output();
+            greeted << "\ngreeting " << wanted << " did not come; the stand-in's journal:\n" << control.describe();
 
-        return ::testing::AssertionSuccess();
+        return greeted;
     }
 
     test::JackServer jack;
     test::StandInControl control;
     test::LocalObjectStore store;
     test::ProgramRunner host;
+    test::HostHome home;
     juce::File install;
     juce::StringPairArray environment;
 };
 
 TEST_F (AudioHostingProgramTest, InstallsLoadsSwapsAndUnloadsTheStandIn)
 {
-    ASSERT_TRUE (host.start (test::paths::sonvellaDaw(), {}, environment));
+    ASSERT_TRUE (home.start (host, environment));
 
     // Downloaded, installed, loaded: the plug-in speaks and is greeted.
     ASSERT_TRUE (waitForGreeting (1));
@@ -105,44 +106,44 @@ TEST_F (AudioHostingProgramTest, InstallsLoadsSwapsAndUnloadsTheStandIn)
     const auto firstCreated = std::find_if (journal.begin(), journal.end(), [] (auto& line) { return line.startsWith ("state = created "); });
     ASSERT_NE (firstCreated, journal.end()) << control.describe();
     EXPECT_EQ (*firstCreated, "state = created SonvellaLib.vst3") << control.describe();
-    EXPECT_TRUE (waitForCount ("state = editor_open 640x480", 1)) << control.describe();
-    EXPECT_TRUE (waitForCount ("host < bypass_input~0", 1)) << control.describe();
+    EXPECT_TRUE (waitForCount ("state = editor_open 640x480", 1));
+    EXPECT_TRUE (waitForCount ("host < bypass_input~0", 1));
 
     // Audio input reaches the output through the plug-in (-0.5 times).
     test::JackSignalClient signal (jack.getName());
     ASSERT_TRUE (signal.isOpen());
-    ASSERT_TRUE (test::runUntil ([&] { return signal.connectToHost(); }));
-    EXPECT_TRUE (test::runUntil ([&] { return signal.outputsWere (-0.125f, 0.25f); })) << signal.describe();
+    ASSERT_TRUE (test::runUntil ([&] { return signal.connectToHost(); }, host));
+    EXPECT_TRUE (test::runUntil ([&] { return signal.outputsWere (-0.125f, 0.25f); }, host)) << signal.describe();
 
     // The plug-in leaves a newer build and asks for the swap.
     control.send ("leave-build temp");
-    ASSERT_TRUE (control.waitForJournalLine ("build = left tempSonvellaLib.vst3")) << control.describe();
+    ASSERT_TRUE (control.waitForJournalLine ("build = left tempSonvellaLib.vst3", host));
     control.send ("host-send swap_versions");
 
-    EXPECT_TRUE (waitForCount ("host < disconnect", 1)) << control.describe();
-    EXPECT_TRUE (waitForCount ("state = created tempSonvellaLib.vst3", 1)) << control.describe();
-    EXPECT_TRUE (waitForCount ("host < ready_for_login~0~0~0", 2)) << control.describe();
-    EXPECT_TRUE (waitForCount ("state = editor_open 640x480", 2)) << control.describe();
-    EXPECT_TRUE (test::runUntil ([&] { return signal.outputsWere (-0.125f, 0.25f); })) << signal.describe();
+    EXPECT_TRUE (waitForCount ("host < disconnect", 1));
+    EXPECT_TRUE (waitForCount ("state = created tempSonvellaLib.vst3", 1));
+    EXPECT_TRUE (waitForCount ("host < ready_for_login~0~0~0", 2));
+    EXPECT_TRUE (waitForCount ("state = editor_open 640x480", 2));
+    EXPECT_TRUE (test::runUntil ([&] { return signal.outputsWere (-0.125f, 0.25f); }, host)) << signal.describe();
     EXPECT_EQ (count ("host < bypass_input~0"), 1) << "once per run";
 
     // Quitting unloads the plug-in, which hears "disconnect".
     host.signal (SIGTERM);
-    EXPECT_EQ (host.waitForExit (15000), 0) << host.output();
+    EXPECT_EQ (host.waitForExit(), 0) << host.describe();
     EXPECT_EQ (count ("host < disconnect"), 2) << control.describe();
     EXPECT_FALSE (host.output().contains ("Leaked objects")) << host.output();
 
     // The next normal load promotes the temporary copy.
     ASSERT_TRUE (install.getChildFile ("tempSonvellaLib.vst3").isDirectory());
     const auto createdBefore = count ("state = created SonvellaLib.vst3");
-    ASSERT_TRUE (host.start (test::paths::sonvellaDaw(), {}, environment));
-    EXPECT_TRUE (waitForCount ("state = created SonvellaLib.vst3", createdBefore + 1)) << control.describe();
+    ASSERT_TRUE (home.start (host, environment));
+    EXPECT_TRUE (waitForCount ("state = created SonvellaLib.vst3", createdBefore + 1));
     EXPECT_TRUE (waitForGreeting (3));
     EXPECT_FALSE (install.getChildFile ("tempSonvellaLib.vst3").exists());
     EXPECT_TRUE (install.getChildFile ("SonvellaLib.vst3/Contents/x86_64-linux/SonvellaLib.so").existsAsFile());
 
     host.signal (SIGTERM);
-    EXPECT_EQ (host.waitForExit (15000), 0) << host.output();
+    EXPECT_EQ (host.waitForExit(), 0) << host.describe();
 }
 } // namespace
 } // namespace sv

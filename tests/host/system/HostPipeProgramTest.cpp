@@ -1,7 +1,7 @@
 // The built host and the console peer, each a real process, on a real pipe.
 #include "tests/host/system/HostHome.h"
 #include "tests/support/BuildPaths.h"
-#include "tests/support/ProgramRunner.h"
+#include "tests/support/ProgramWait.h"
 #include "tests/support/StandInControl.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -18,7 +18,6 @@ class HostPipeProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        test::HostHome home;
         home.setUp (environment);
         pipePath = home.pipePath;
         environment.set ("SONVELLA_STANDIN_DIR", control.folder().getFullPathName());
@@ -26,11 +25,12 @@ protected:
 
     bool launchHost (test::ProgramRunner& runner, const juce::StringArray& commandLine = {})
     {
-        return runner.start (test::paths::sonvellaDaw(), commandLine, environment);
+        return home.start (runner, environment, commandLine);
     }
 
     juce::String journalText() const { return control.describe(); }
 
+    test::HostHome home;
     test::StandInControl control;
     juce::String pipePath;
     juce::StringPairArray environment;
@@ -41,31 +41,31 @@ TEST_F (HostPipeProgramTest, ThePeerDrivesTheLoginTheHandOverAndTheDisconnect)
     test::ProgramRunner host, peer;
     ASSERT_TRUE (launchHost (host, { "sonvella://collab_code=AB&referral_id=R1&session_id=7" }));
     ASSERT_TRUE (peer.start (test::paths::peer(), { "host", "--silent" }, environment));
-    ASSERT_TRUE (control.waitForJournalLine ("state = host_pipe_open")) << host.output() << peer.output();
+    ASSERT_TRUE (control.waitForJournalLine ("state = host_pipe_open", { &host, &peer }));
 
     // A hand-over before the peer has spoken is not sent, now or later.
     test::ProgramRunner early;
     ASSERT_TRUE (launchHost (early, { "sonvella://collab_code=EARLY" }));
-    EXPECT_EQ (early.waitForExit (60000), 0) << early.output();
+    EXPECT_EQ (early.waitForExit(), 0) << early.describe();
 
     control.send ("host-send CONNECTED");
-    EXPECT_TRUE (control.waitForJournalLine ("host < ready_for_login~EARLY~0~0")) << journalText();
+    EXPECT_TRUE (control.waitForJournalLine ("host < ready_for_login~EARLY~0~0", { &host, &peer }));
 
     test::ProgramRunner second;
     ASSERT_TRUE (launchHost (second, { "sonvella://collab_code=CD&session_id=99" }));
-    EXPECT_EQ (second.waitForExit (60000), 0) << second.output();
-    EXPECT_TRUE (control.waitForJournalLine ("host < connect_to_studio~CD~0~99")) << journalText();
+    EXPECT_EQ (second.waitForExit(), 0) << second.describe();
+    EXPECT_TRUE (control.waitForJournalLine ("host < connect_to_studio~CD~0~99", { &host, &peer }));
     EXPECT_FALSE (journalText().contains ("connect_to_studio~EARLY"));
 
     // "disconnect" closes the host's end: its pipe files go away.
     control.send ("host-send disconnect");
-    EXPECT_TRUE (test::runUntil ([&] { return ! juce::File (pipePath + "_in").exists(); })) << journalText();
+    EXPECT_TRUE (test::runUntil ([&] { return ! juce::File (pipePath + "_in").exists(); }, host)) << journalText();
     EXPECT_TRUE (host.isRunning());
 
     host.signal (SIGTERM);
-    EXPECT_EQ (host.waitForExit (60000), 0) << host.output();
+    EXPECT_EQ (host.waitForExit(), 0) << host.describe();
     control.send ("quit");
-    EXPECT_EQ (peer.waitForExit (60000), 0) << peer.output();
+    EXPECT_EQ (peer.waitForExit(), 0) << peer.describe();
 }
 
 TEST_F (HostPipeProgramTest, QuitApplicationFromAPeerProcessEndsTheHost)
@@ -74,11 +74,11 @@ TEST_F (HostPipeProgramTest, QuitApplicationFromAPeerProcessEndsTheHost)
     ASSERT_TRUE (launchHost (host));
     ASSERT_TRUE (peer.start (test::paths::peer(), { "host", "--silent", "--send", "quit_application" }, environment));
 
-    EXPECT_EQ (host.waitForExit (60000), 0) << host.output() << peer.output();
-    EXPECT_TRUE (control.waitForJournalLine ("host > quit_application")) << journalText();
+    EXPECT_EQ (host.waitForExit(), 0) << host.describe() << "\n" << peer.describe();
+    EXPECT_TRUE (control.waitForJournalLine ("host > quit_application", peer));
 
     control.send ("quit");
-    EXPECT_EQ (peer.waitForExit (60000), 0) << peer.output();
+    EXPECT_EQ (peer.waitForExit(), 0) << peer.describe();
 }
 } // namespace
 } // namespace sv

@@ -6,7 +6,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/LocalObjectStore.h"
-#include "tests/support/ProgramRunner.h"
+#include "tests/support/ProgramWait.h"
 #include "tests/support/StandInControl.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -48,7 +48,7 @@ protected:
     void startHost()
     {
         const auto greetings = count ("host < ready_for_login~0~0~0");
-        ASSERT_TRUE (host.start (test::paths::sonvellaDaw(), {}, environment));
+        ASSERT_TRUE (home.start (host, environment));
 
         // Without its JACK server the host opens no device and loads no
         // plug-in: that is said at once, not after the wait.
@@ -57,18 +57,25 @@ protected:
                                      {
                                          jackFailures = test::jackFailuresIn (host.output());
                                          return jackFailures.isNotEmpty() || count ("host < ready_for_login~0~0~0") > greetings;
-                                     }))
-            << control.describe() << host.output();
+                                     },
+                                     host))
+            << control.describe();
         ASSERT_TRUE (jackFailures.isEmpty()) << "the host could not reach its JACK server " << jack.getName() << ":\n"
                                              << jackFailures;
     }
 
     /** Has the plug-in send a command and waits for the answer it expects. */
-    bool sendAndAwait (const juce::String& command, const juce::String& answer)
+    ::testing::AssertionResult sendAndAwait (const juce::String& command, const juce::String& answer)
     {
         const auto before = count ("host < " + answer);
         control.send ("host-send " + command);
-        return test::runUntil ([&] { return count ("host < " + answer) > before; });
+        return test::runUntil ([&] { return count ("host < " + answer) > before; }, host);
+    }
+
+    /** Waits for the condition for as long as the host runs. */
+    ::testing::AssertionResult waitOnHost (const std::function<bool()>& condition)
+    {
+        return test::runUntil (condition, host);
     }
 
     int count (const juce::String& line) const
@@ -82,9 +89,9 @@ protected:
     Head::Window mainWindow() { return screen.findWindow (host.processId(), "Sonvella"); }
 
     /** Waits for the main window to be mapped with those bounds. */
-    bool waitForBounds (juce::Rectangle<int> expected)
+    ::testing::AssertionResult waitForBounds (juce::Rectangle<int> expected)
     {
-        return test::runUntil ([&] { return screen.boundsOf (mainWindow()) == expected; });
+        return waitOnHost ([&] { return screen.boundsOf (mainWindow()) == expected; });
     }
 
     juce::String describeWindow() { return screen.boundsOf (mainWindow()).toString() + " " + control.describe(); }
@@ -109,15 +116,15 @@ TEST_F (MainWindowProgramTest, TheWindowFollowsTheViewsThePlugInOpens)
 
     ASSERT_TRUE (sendAndAwait ("open_view~Sequencer~900~560", "ui_message~initialize_opengl")) << control.describe();
     EXPECT_TRUE (waitForBounds ({ Head::headWidth / 2 - 187, Head::headHeight / 2 - 300, 908, 594 })) << describeWindow();
-    EXPECT_TRUE (control.waitForJournalLine ("state = editor_size 900x560")) << control.describe();
+    EXPECT_TRUE (control.waitForJournalLine ("state = editor_size 900x560", host));
 
     control.send ("host-send set_window_title~Jam");
-    EXPECT_TRUE (test::runUntil ([&] { return screen.titleOf (mainWindow()) == "Sonvella - Jam"; }));
+    EXPECT_TRUE (waitOnHost ([&] { return screen.titleOf (mainWindow()) == "Sonvella - Jam"; }));
 
     ASSERT_TRUE (sendAndAwait ("set_always_on_top~0~focus~1", "focus~1"));
-    EXPECT_TRUE (test::runUntil ([&] { return mainWindow() != 0 && ! screen.isAbove (mainWindow()); }));
+    EXPECT_TRUE (waitOnHost ([&] { return mainWindow() != 0 && ! screen.isAbove (mainWindow()); }));
     ASSERT_TRUE (sendAndAwait ("set_always_on_top~1~focus", "focus~"));
-    EXPECT_TRUE (test::runUntil ([&] { return mainWindow() != 0 && screen.isAbove (mainWindow()); }));
+    EXPECT_TRUE (waitOnHost ([&] { return mainWindow() != 0 && screen.isAbove (mainWindow()); }));
 
     // The mixer panel adds its height below the view, which the editor does not cover.
     const juce::Point<int> corner (Head::headWidth / 2 - 187, Head::headHeight / 2 - 300);
@@ -125,39 +132,39 @@ TEST_F (MainWindowProgramTest, TheWindowFollowsTheViewsThePlugInOpens)
     ASSERT_TRUE (waitForBounds ({ corner.x, corner.y, 908, 694 })) << describeWindow();
 
     const auto titleBar = corner + juce::Point<int> (90, 8), belowEditor = corner + juce::Point<int> (500, 4 + 26 + 600);
-    EXPECT_TRUE (test::runUntil ([&] { return screen.pixelAt (titleBar) == juce::Colour (0xff0c0915); }))
+    EXPECT_TRUE (waitOnHost ([&] { return screen.pixelAt (titleBar) == juce::Colour (0xff0c0915); }))
         << screen.pixelAt (titleBar).toString();
-    EXPECT_TRUE (test::runUntil ([&] { return screen.pixelAt (belowEditor) == juce::Colour (0xff1d1734); }))
+    EXPECT_TRUE (waitOnHost ([&] { return screen.pixelAt (belowEditor) == juce::Colour (0xff1d1734); }))
         << screen.pixelAt (belowEditor).toString();
 
     // Once ready, a resize by the user (here: as a window manager does it) is reported.
     screen.setWindowBounds (mainWindow(), { corner.x, corner.y, 1000, 700 });
-    EXPECT_TRUE (control.waitForJournalLine ("host < set_size~992~666")) << control.describe();
+    EXPECT_TRUE (control.waitForJournalLine ("host < set_size~992~666", host));
 }
 
 TEST_F (MainWindowProgramTest, PositionReportsNameTheMonitorAndTheHostRemembersIt)
 {
     ASSERT_NO_FATAL_FAILURE (startHost());
     ASSERT_TRUE (sendAndAwait ("open_view~Login~375~600", "ui_message~auto_login")) << control.describe();
-    ASSERT_TRUE (test::runUntil ([&] { return mainWindow() != 0; }));
+    ASSERT_TRUE (waitOnHost ([&] { return mainWindow() != 0; }));
 
     // Several moves in a row give one report, for where the window came to rest.
     for (int x : { 1100, 1150, 1200 })
         screen.moveWindow (mainWindow(), { x, 40 });
 
-    EXPECT_TRUE (control.waitForJournalLine ("host < plugin_window_position~1200~40~1024~0")) << control.describe();
-    juce::Thread::sleep (1000);
+    EXPECT_TRUE (control.waitForJournalLine ("host < plugin_window_position~1200~40~1024~0", host));
+    juce::Thread::sleep (1000); // a window in which no second report may come
     EXPECT_EQ (count ("host < plugin_window_position~1200~40~1024~0"), 1);
     EXPECT_EQ (control.describe().indexOf ("plugin_window_position~1100"), -1);
 
     screen.moveWindow (mainWindow(), { 30, 50 });
-    EXPECT_TRUE (control.waitForJournalLine ("host < plugin_window_position~30~50~0~0")) << control.describe();
+    EXPECT_TRUE (control.waitForJournalLine ("host < plugin_window_position~30~50~0~0", host));
 
     // Closed on the second monitor, the next login opens there.
     screen.moveWindow (mainWindow(), { 1300, 60 });
-    EXPECT_TRUE (control.waitForJournalLine ("host < plugin_window_position~1300~60~1024~0")) << control.describe();
+    EXPECT_TRUE (control.waitForJournalLine ("host < plugin_window_position~1300~60~1024~0", host));
     host.signal (SIGTERM);
-    ASSERT_EQ (host.waitForExit (60000), 0) << host.output();
+    ASSERT_EQ (host.waitForExit(), 0) << host.describe();
     EXPECT_TRUE (home.settings.getChildFile ("SonvellaDaw.settings").loadFileAsString().contains ("name=\"ClosedScreenX\" val=\"1024\""))
         << home.settings.getChildFile ("SonvellaDaw.settings").loadFileAsString();
 
@@ -177,17 +184,17 @@ TEST_F (MainWindowProgramTest, CommandsInAnyOrderLeaveAUsableWindow)
         control.send (juce::String ("host-send ") + command);
 
     ASSERT_TRUE (sendAndAwait ("open_view~Sequencer~800~500", "ui_message~initialize_opengl")) << control.describe();
-    EXPECT_TRUE (test::runUntil ([&] { auto b = screen.boundsOf (mainWindow()); return b.getWidth() == 808 && b.getHeight() == 534; }))
+    EXPECT_TRUE (waitOnHost ([&] { auto b = screen.boundsOf (mainWindow()); return b.getWidth() == 808 && b.getHeight() == 534; }))
         << describeWindow();
     EXPECT_EQ (screen.titleOf (mainWindow()), "Sonvella");
 
     // A swap in the middle of an animation: the new build loads and greets the host.
     control.send ("leave-build temp");
-    ASSERT_TRUE (control.waitForJournalLine ("build = left tempSonvellaLib.vst3")) << control.describe();
+    ASSERT_TRUE (control.waitForJournalLine ("build = left tempSonvellaLib.vst3", host));
     control.send ("host-send open_view~Login~400~300");
     control.send ("host-send swap_versions");
-    ASSERT_TRUE (test::runUntil ([&] { return count ("host < ready_for_login~0~0~0") >= 2; })) << control.describe() << host.output();
-    EXPECT_TRUE (test::runUntil ([&] { return mainWindow() != 0; }));
+    ASSERT_TRUE (waitOnHost ([&] { return count ("host < ready_for_login~0~0~0") >= 2; })) << control.describe();
+    EXPECT_TRUE (waitOnHost ([&] { return mainWindow() != 0; }));
     EXPECT_TRUE (host.isRunning()) << host.output();
 }
 
@@ -199,15 +206,15 @@ TEST_F (MainWindowProgramTest, TheCloseButtonIsRefusedWhileRecording)
     // The reply settles the command before it: the recording has started.
     ASSERT_TRUE (sendAndAwait ("set_always_on_top~1~recorded", "recorded~"));
     screen.requestClose (mainWindow());
-    EXPECT_TRUE (control.waitForJournalLine ("host < recording_in_progress")) << control.describe();
-    juce::Thread::sleep (500);
+    EXPECT_TRUE (control.waitForJournalLine ("host < recording_in_progress", host));
+    juce::Thread::sleep (500); // a window in which the host must not quit
     EXPECT_TRUE (host.isRunning());
     EXPECT_NE (mainWindow(), (Head::Window) 0);
 
     control.send ("host-send record_end");
     ASSERT_TRUE (sendAndAwait ("set_always_on_top~1~ended", "ended~"));
     screen.requestClose (mainWindow());
-    EXPECT_EQ (host.waitForExit (60000), 0) << host.output();
+    EXPECT_EQ (host.waitForExit(), 0) << host.describe();
 }
 } // namespace
 } // namespace sv

@@ -4,7 +4,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/CheckoutCopy.h"
 #include "tests/support/LocalObjectStore.h"
-#include "tests/support/ProgramRunner.h"
+#include "tests/support/ProgramWait.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPipePeer.h"
 
@@ -111,7 +111,6 @@ protected:
     void SetUp() override
     {
         // Each test gets its own settings folder, pipe and instance scope.
-        test::HostHome home;
         home.setUp (environment);
         settings = home.settings;
         pipePath = home.pipePath;
@@ -126,9 +125,10 @@ protected:
 
     bool startHost (test::ProgramRunner& runner, const juce::StringArray& arguments = {})
     {
-        return runner.start (test::paths::sonvellaDaw(), arguments, environment);
+        return home.start (runner, environment, arguments);
     }
 
+    test::HostHome home;
     juce::File settings;
     juce::String pipePath;
     juce::StringPairArray environment;
@@ -146,10 +146,10 @@ TEST_F (SonvellaDawProgramTest, StartsHiddenPreparesSettingsAndQuitsOnSystemRequ
 
     // The pipe exists once start-up has passed the settings step.
     test::TestPipePeer peer;
-    ASSERT_TRUE (peer.open (pipePath)) << host.output();
+    ASSERT_TRUE (peer.open (pipePath, host));
 
     auto settingsFile = settings.getChildFile ("SonvellaDaw.settings");
-    EXPECT_TRUE (test::runUntil ([&] { return settingsFile.loadFileAsString().contains ("TEST"); }));
+    EXPECT_TRUE (test::runUntil ([&] { return settingsFile.loadFileAsString().contains ("TEST"); }, host));
     auto xml = juce::parseXML (settingsFile);
     ASSERT_NE (xml, nullptr);
     ASSERT_NE (xml->getChildByAttribute ("name", "test"), nullptr);
@@ -159,11 +159,11 @@ TEST_F (SonvellaDawProgramTest, StartsHiddenPreparesSettingsAndQuitsOnSystemRequ
     EXPECT_FALSE (settings.getChildFile ("old_temp_copy.settings").exists());
     EXPECT_TRUE (settings.getChildFile ("SonvellaRelay.settings").exists());
 
-    juce::Thread::sleep (300);
+    juce::Thread::sleep (300); // a window would be mapped by now: nothing may come
     EXPECT_EQ (countViewableWindows (host.processId()), 0) << "start-up shows no window";
 
     host.signal (SIGTERM);
-    EXPECT_EQ (host.waitForExit (60000), 0) << host.output();
+    EXPECT_EQ (host.waitForExit(), 0) << host.describe();
     EXPECT_FALSE (host.output().contains ("Leaked objects")) << host.output();
 }
 
@@ -188,17 +188,16 @@ TEST_F (SonvellaDawProgramTest, ADeveloperConfigurationInTheCheckoutChangesItsVi
     const auto audioSettingsWindow = [&]
     {
         test::ProgramRunner host;
-        EXPECT_TRUE (host.start (program.getFullPathName(), {}, environment));
+        EXPECT_TRUE (home.start (host, environment, {}, program.getFullPathName()));
         test::TestPipePeer peer;
-        EXPECT_TRUE (peer.open (pipePath)) << host.output();
-        EXPECT_TRUE (peer.sendText ("open_audio_settings"));
+        EXPECT_TRUE (peer.open (pipePath, host));
+        EXPECT_TRUE (peer.sendText ("open_audio_settings")) << host.describe();
 
         juce::Rectangle<int> size;
-        EXPECT_TRUE (test::runUntil ([&] { return ! (size = sizeOfOnlyWindow (host.processId())).isEmpty(); }))
-            << host.output();
+        EXPECT_TRUE (test::runUntil ([&] { return ! (size = sizeOfOnlyWindow (host.processId())).isEmpty(); }, host));
 
         host.signal (SIGTERM);
-        EXPECT_EQ (host.waitForExit (60000), 0) << host.output();
+        EXPECT_EQ (host.waitForExit(), 0) << host.describe();
         return size;
     };
 
@@ -217,19 +216,19 @@ TEST_F (SonvellaDawProgramTest, ASecondLaunchHandsItsDeepLinkToTheFirst)
     ASSERT_TRUE (startHost (first, { "sonvella://collab_code=AB&referral_id=R1&session_id=7" }));
 
     test::TestPipePeer peer;
-    ASSERT_TRUE (peer.open (pipePath)) << first.output();
-    ASSERT_TRUE (peer.sendText ("Connected"));
-    EXPECT_TRUE (peer.waitFor ("ready_for_login~AB~R1~7")) << peer.received().joinIntoString ("|");
+    ASSERT_TRUE (peer.open (pipePath, first));
+    ASSERT_TRUE (peer.sendText ("Connected")) << first.describe();
+    EXPECT_TRUE (peer.waitFor ("ready_for_login~AB~R1~7"));
 
     test::ProgramRunner second;
     ASSERT_TRUE (startHost (second, { "sonvella://collab_code=CD&session_id=99" }));
-    EXPECT_EQ (second.waitForExit (60000), 0) << second.output();
+    EXPECT_EQ (second.waitForExit(), 0) << second.describe();
 
-    EXPECT_TRUE (peer.waitFor ("connect_to_studio~CD~0~99")) << peer.received().joinIntoString ("|");
+    EXPECT_TRUE (peer.waitFor ("connect_to_studio~CD~0~99"));
     EXPECT_TRUE (first.isRunning());
 
     first.signal (SIGTERM);
-    EXPECT_EQ (first.waitForExit (60000), 0) << first.output();
+    EXPECT_EQ (first.waitForExit(), 0) << first.describe();
     EXPECT_TRUE (peer.waitFor ("disconnect"));
 }
 
@@ -242,18 +241,18 @@ TEST_F (SonvellaDawProgramTest, TheHostsOfTwoUsersRunSideBySide)
 
     test::ProgramRunner mine, theirs;
     ASSERT_TRUE (startHost (mine));
-    ASSERT_TRUE (theirs.start (test::paths::sonvellaDaw(), {}, otherEnvironment));
+    ASSERT_TRUE (otherHome.start (theirs, otherEnvironment));
 
     test::TestPipePeer myPeer, theirPeer;
-    ASSERT_TRUE (myPeer.open (pipePath)) << mine.output();
-    ASSERT_TRUE (theirPeer.open (otherHome.pipePath)) << theirs.output();
+    ASSERT_TRUE (myPeer.open (pipePath, mine));
+    ASSERT_TRUE (theirPeer.open (otherHome.pipePath, theirs));
     EXPECT_TRUE (mine.isRunning());
     EXPECT_TRUE (theirs.isRunning());
 
     for (auto* host : { &mine, &theirs })
     {
         host->signal (SIGTERM);
-        EXPECT_EQ (host->waitForExit (60000), 0) << host->output();
+        EXPECT_EQ (host->waitForExit(), 0) << host->describe();
     }
 }
 
@@ -265,7 +264,7 @@ TEST_F (SonvellaDawProgramTest, ALaunchThatFindsItsUsersInstanceClaimedEndsUnsta
 
     test::ProgramRunner second;
     ASSERT_TRUE (startHost (second, { "sonvella://collab_code=CD&session_id=99" }));
-    EXPECT_EQ (second.waitForExit (90000), 0) << second.output();
+    EXPECT_EQ (second.waitForExit(), 0) << second.describe();
     EXPECT_FALSE (juce::File (pipePath + "_in").exists()) << "it never started up";
 
     claim.reset();
@@ -273,9 +272,9 @@ TEST_F (SonvellaDawProgramTest, ALaunchThatFindsItsUsersInstanceClaimedEndsUnsta
     test::ProgramRunner third;
     ASSERT_TRUE (startHost (third));
     test::TestPipePeer peer;
-    ASSERT_TRUE (peer.open (pipePath)) << third.output();
+    ASSERT_TRUE (peer.open (pipePath, third));
     third.signal (SIGTERM);
-    EXPECT_EQ (third.waitForExit (60000), 0) << third.output();
+    EXPECT_EQ (third.waitForExit(), 0) << third.describe();
 }
 
 TEST_F (SonvellaDawProgramTest, ASystemQuitIsRefusedWhileRecording)
@@ -284,7 +283,7 @@ TEST_F (SonvellaDawProgramTest, ASystemQuitIsRefusedWhileRecording)
     ASSERT_TRUE (startHost (host));
 
     test::TestPipePeer peer;
-    ASSERT_TRUE (peer.open (pipePath)) << host.output();
+    ASSERT_TRUE (peer.open (pipePath, host));
 
     // Each command is followed by "connected": once its answer is back, the
     // command before it has been handled and its bus message posted ahead of
@@ -292,17 +291,17 @@ TEST_F (SonvellaDawProgramTest, ASystemQuitIsRefusedWhileRecording)
     const auto sendAndSettle = [&] (const juce::String& command, int answers)
     {
         return peer.sendText (command) && peer.sendText ("connected")
-            && test::runUntil ([&] { return countOf (peer.received(), "ready_for_login~0~0~0") >= answers; });
+            && test::runUntil ([&] { return countOf (peer.received(), "ready_for_login~0~0~0") >= answers; }, host);
     };
 
     ASSERT_TRUE (sendAndSettle ("record_start", 1));
     host.signal (SIGTERM);
-    EXPECT_TRUE (peer.waitFor ("recording_in_progress")) << host.output();
+    EXPECT_TRUE (peer.waitFor ("recording_in_progress"));
     EXPECT_TRUE (host.isRunning());
 
     ASSERT_TRUE (sendAndSettle ("record_end", 2));
     host.signal (SIGTERM);
-    EXPECT_EQ (host.waitForExit (60000), 0) << host.output();
+    EXPECT_EQ (host.waitForExit(), 0) << host.describe();
     EXPECT_TRUE (peer.waitFor ("disconnect"));
 }
 
@@ -312,10 +311,10 @@ TEST_F (SonvellaDawProgramTest, QuitApplicationFromThePlugInEndsTheProgram)
     ASSERT_TRUE (startHost (host));
 
     test::TestPipePeer peer;
-    ASSERT_TRUE (peer.open (pipePath)) << host.output();
-    ASSERT_TRUE (peer.sendText ("quit_application"));
+    ASSERT_TRUE (peer.open (pipePath, host));
+    ASSERT_TRUE (peer.sendText ("quit_application")) << host.describe();
 
-    EXPECT_EQ (host.waitForExit (60000), 0) << host.output();
+    EXPECT_EQ (host.waitForExit(), 0) << host.describe();
 }
 
 TEST (PlugInBundleTest, BothPlugInsAreLoadableVst3Bundles)

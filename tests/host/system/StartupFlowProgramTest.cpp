@@ -3,7 +3,7 @@
 #include "tests/host/system/HostHome.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/LocalObjectStore.h"
-#include "tests/support/ProgramRunner.h"
+#include "tests/support/ProgramWait.h"
 #include "tests/support/TestPipePeer.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/downloads/DownloadManager.h"
@@ -24,15 +24,13 @@ class StartupFlowProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        test::HostHome home;
         home.setUp (environment);
         pipePath = home.pipePath;
         install = home.settings; // the install folder when no registry value names one
-        busLog = home.folder.getChildFile ("bus.txt");
+        busLog = home.busLog;
         openLog = home.folder.getChildFile ("opened.txt");
 
         environment.set ("SONVELLA_REGISTRY_FILE", home.folder.getChildFile ("no-registry").getFullPathName());
-        environment.set ("SONVELLA_BUS_LOG", busLog.getFullPathName());
         environment.set ("SONVELLA_OPEN_LOG", openLog.getFullPathName());
     }
 
@@ -41,10 +39,10 @@ protected:
         if (host.isRunning())
         {
             host.signal (SIGTERM);
-            EXPECT_EQ (host.waitForExit (15000), 0) << host.output();
+            EXPECT_EQ (host.waitForExit(), 0) << host.describe();
         }
 
-        EXPECT_FALSE (host.output().contains ("Leaked objects")) << host.output();
+        EXPECT_FALSE (host.output().contains ("Leaked objects")) << host.describe();
     }
 
     void publishConfiguration (const juce::String& standaloneVersion, const juce::String& pluginVersion)
@@ -71,7 +69,7 @@ protected:
             return false;
 
         environment.set ("SONVELLA_OBJECT_STORE", store.address());
-        return host.start (test::paths::sonvellaDaw(), {}, environment);
+        return home.start (host, environment);
     }
 
     juce::StringArray busMessages() const
@@ -82,18 +80,19 @@ protected:
         return lines;
     }
 
-    /** Waits until the bus has carried the message; returns everything seen by then. */
+    /** Waits until the bus has carried the message; returns everything seen
+        by then, and how the host ended if it ended first. */
     juce::String waitForMessage (const juce::String& message)
     {
-        test::runUntil ([&] { return busMessages().contains (message) || ! host.isRunning(); });
-        return busMessages().joinIntoString ("|");
+        const auto carried = test::runUntil ([&] { return busMessages().contains (message); }, host);
+        return busMessages().joinIntoString ("|") + (carried ? juce::String() : "\n" + juce::String (carried.message()));
     }
 
     /** The host says once that it has no configuration, posts nothing and keeps running. */
     void expectReportedOnce()
     {
         const juce::String report = "startup configuration could not be read";
-        EXPECT_TRUE (test::runUntil ([&] { return host.output().contains (report); })) << host.output();
+        EXPECT_TRUE (test::runUntil ([&] { return host.output().contains (report); }, host));
 
         EXPECT_TRUE (host.isRunning());
         EXPECT_EQ (host.output().indexOf (report), host.output().lastIndexOf (report));
@@ -109,6 +108,7 @@ protected:
     }
 
     const juce::MemoryBlock installer316 { "installer 3.0.16", 16 };
+    test::HostHome home;
     test::LocalObjectStore store;
     test::ProgramRunner host;
     juce::StringPairArray environment;
@@ -123,17 +123,17 @@ TEST_F (StartupFlowProgramTest, ANewerHostVersionDownloadsAndOpensItsInstallerTh
     ASSERT_TRUE (startHost());
 
     EXPECT_EQ (waitForMessage ("download_standlaone_end"), "download_new_standalone|download_standalone_start|download_standlaone_end")
-        << host.output();
+        << host.describe();
     const auto installer = install.getChildFile ("SonvellaStandalone-setup.exe");
     EXPECT_EQ (installer.loadFileAsString(), "installer 3.0.16");
     EXPECT_FALSE (install.getChildFile ("SonvellaLib.vst3").exists()) << "no plug-in is fetched on this road";
 
     // The host leaves by itself once the installer is opened.
-    EXPECT_EQ (host.waitForExit (60000), 0) << host.output();
+    EXPECT_EQ (host.waitForExit(), 0) << host.describe();
     juce::StringArray opened;
     openLog.readLines (opened);
     opened.removeEmptyStrings();
-    EXPECT_EQ (opened, juce::StringArray (installer.getFullPathName())) << host.output();
+    EXPECT_EQ (opened, juce::StringArray (installer.getFullPathName())) << host.describe();
 }
 
 TEST_F (StartupFlowProgramTest, AnInstallerThatCannotBeOpenedIsReportedBeforeTheHostQuits)
@@ -143,7 +143,7 @@ TEST_F (StartupFlowProgramTest, AnInstallerThatCannotBeOpenedIsReportedBeforeThe
     environment.set ("SONVELLA_OPEN_LOG", openLog.getChildFile ("no-such-folder/opened.txt").getFullPathName());
     ASSERT_TRUE (startHost());
 
-    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains ("could not be started"); })) << host.output();
+    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains ("could not be started"); }, host));
     EXPECT_TRUE (host.isRunning()) << "the user is told before the host goes";
     EXPECT_TRUE (install.getChildFile ("SonvellaStandalone-setup.exe").existsAsFile());
 }
@@ -154,7 +154,7 @@ TEST_F (StartupFlowProgramTest, AnInstalledPlugInIsLoadedWithoutDownloads)
     auto installed = installBuild ("SonvellaLib", "installed");
     ASSERT_TRUE (startHost());
 
-    EXPECT_EQ (waitForMessage ("load_sonvella"), "post_initialize|load_sonvella") << host.output();
+    EXPECT_EQ (waitForMessage ("load_sonvella"), "post_initialize|load_sonvella") << host.describe();
     EXPECT_EQ (installed.getChildFile ("Contents/Resources/marker.txt").loadFileAsString(), "installed");
     EXPECT_TRUE (isLoadablePlugIn (installed));
 }
@@ -166,7 +166,7 @@ TEST_F (StartupFlowProgramTest, AWaitingNewerPlugInIsSwappedInFirst)
     installBuild ("SonvellaLibNew", "new");
     ASSERT_TRUE (startHost());
 
-    EXPECT_EQ (waitForMessage ("load_sonvella"), "post_initialize|load_sonvella") << host.output();
+    EXPECT_EQ (waitForMessage ("load_sonvella"), "post_initialize|load_sonvella") << host.describe();
     EXPECT_FALSE (install.getChildFile ("SonvellaLibNew.vst3").exists());
     EXPECT_EQ (installed.getChildFile ("Contents/Resources/marker.txt").loadFileAsString(), "new");
     EXPECT_TRUE (isLoadablePlugIn (installed)) << "the inner library follows the bundle's name";
@@ -181,7 +181,7 @@ TEST_F (StartupFlowProgramTest, AMissingPlugInIsDownloadedAndInstalled)
     // A sanitized debug build of the plug-in is large: give its transfer and unpacking time.
     EXPECT_EQ (waitForMessage ("load_sonvella"),
                "post_initialize|download_startup_config|download_sonvella|download_start|download_end|load_sonvella")
-        << host.output();
+        << host.describe();
 
     const auto bundle = install.getChildFile ("SonvellaLib.vst3");
     EXPECT_TRUE (isLoadablePlugIn (bundle));
@@ -224,7 +224,7 @@ TEST_P (RefusedDownloadProgramTest, IsReportedAndLeavesNothing)
     const auto last = juce::StringArray::fromTokens (c.lastMessage, "|", "");
     const auto seen = waitForMessage (last[last.size() - 1]);
     EXPECT_TRUE (seen.endsWith (c.lastMessage)) << seen;
-    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains (c.report); })) << host.output();
+    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains (c.report); }, host));
 
     EXPECT_FALSE (busMessages().contains (c.endMessage));
     for (auto* name : c.absent)
@@ -305,12 +305,12 @@ TEST_P (UnansweringStoreProgramTest, TheHostStaysResponsiveAndTheFetchFailsAfter
     // Pipe deliveries run on the message thread: an answer shows it is free
     // while the fetch is still waiting for the store.
     test::TestPipePeer peer;
-    ASSERT_TRUE (peer.open (pipePath)) << host.output();
-    ASSERT_TRUE (peer.sendText ("connected"));
-    EXPECT_TRUE (peer.waitFor ("ready_for_login~0~0~0")) << host.output();
+    ASSERT_TRUE (peer.open (pipePath, host));
+    ASSERT_TRUE (peer.sendText ("connected")) << host.describe();
+    EXPECT_TRUE (peer.waitFor ("ready_for_login~0~0~0"));
 
     const juce::String report = "startup configuration could not be read (download failed)";
-    ASSERT_TRUE (test::runUntil ([&] { return host.output().contains (report); })) << host.output();
+    ASSERT_TRUE (test::runUntil ([&] { return host.output().contains (report); }, host));
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - started, DownloadManager::defaultTimeoutMs - 500);
     EXPECT_TRUE (host.isRunning());
 }

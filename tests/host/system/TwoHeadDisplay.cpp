@@ -1,5 +1,6 @@
 #include "tests/host/system/TwoHeadDisplay.h"
 
+#include "tests/support/ProgramWait.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <X11/Xlib.h>
@@ -61,7 +62,7 @@ TwoHeadDisplay::TwoHeadDisplay()
         return;
 
     // Sixteen of these starting at once on a loaded machine took over a minute.
-    runUntil ([&] { return numberFile.loadFileAsString().containsChar ('\n') || ! server.isRunning(); });
+    runUntil ([&] { return numberFile.loadFileAsString().containsChar ('\n'); }, server);
 
     const auto number = numberFile.loadFileAsString().trim();
 
@@ -79,8 +80,7 @@ TwoHeadDisplay::TwoHeadDisplay()
     settingsEnvironment.set ("DISPLAY", displayName);
 
     if (! settings.start ("/usr/bin/xsettingsd", { "-c", settingsFile.getFullPathName() }, settingsEnvironment)
-        || ! runUntil ([this] { return settings.output().contains ("Took ownership") || ! settings.isRunning(); })
-        || ! settings.isRunning())
+        || ! runUntil ([this] { return settings.output().contains ("Took ownership"); }, settings))
         return;
 
     display = XOpenDisplay (displayName.toRawUTF8());
@@ -102,13 +102,13 @@ TwoHeadDisplay::~TwoHeadDisplay()
     if (settings.isRunning())
     {
         settings.signal (SIGTERM);
-        settings.waitForExit (10000);
+        settings.waitForExit();
     }
 
     if (server.isRunning())
     {
         server.signal (SIGTERM);
-        server.waitForExit (10000);
+        server.waitForExit();
     }
 }
 

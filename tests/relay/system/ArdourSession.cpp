@@ -1,6 +1,7 @@
 #include "tests/relay/system/ArdourSession.h"
 
 #include "tests/support/BuildPaths.h"
+#include "tests/support/ProgramWait.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace sv::test
@@ -89,7 +90,7 @@ bool ArdourSession::run (const juce::String& program, const juce::StringArray& a
         return false;
     }
 
-    if (runner.waitForExit (mustComeTimeoutMs) != 0)
+    if (runner.waitForExit() != 0)
     {
         failure = what + " failed:\n" + runner.output().getLastCharacters (4000);
         return false;
@@ -183,7 +184,7 @@ bool ArdourSession::open()
         return false;
     }
 
-    runUntil ([&] { return url.loadFileAsString().contains ("osc.udp://") || ! ardour.isRunning(); });
+    runUntil ([&] { return url.loadFileAsString().contains ("osc.udp://"); }, ardour);
     oscPort = url.loadFileAsString().fromLastOccurrenceOf (":", false, false).getIntValue();
 
     if (oscPort <= 0)
@@ -203,7 +204,7 @@ bool ArdourSession::sendOsc (const juce::String& address, const juce::String& ar
         arguments.addArray ({ "s", argument });
 
     ProgramRunner oscsend;
-    return oscsend.start ("/usr/bin/oscsend", arguments) && oscsend.waitForExit (30000) == 0;
+    return oscsend.start ("/usr/bin/oscsend", arguments) && oscsend.waitForExit() == 0;
 }
 
 juce::StringArray ArdourSession::reportsAboutOurCode() const

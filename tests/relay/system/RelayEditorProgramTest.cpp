@@ -78,7 +78,7 @@ DrawnIndicator waitForIndicator (RelaySession& session, bool wantGreen)
 
         last = readIndicator (png);
         return last.valid && (wantGreen ? last.green && ! last.grey : last.grey && ! last.green);
-    });
+    }, session.daw);
 
     return last;
 }
@@ -115,7 +115,7 @@ TEST (RelayProgramTest, AHostSeesTheIdentityAndAnInfiniteTail)
     session.toDaw ("tail 0");
     EXPECT_TRUE (session.dawSaid ("tail 0 inf"));
     session.toDaw ("quit");
-    EXPECT_EQ (session.daw.waitForExit (60000), 0);
+    EXPECT_EQ (session.daw.waitForExit(), 0) << session.daw.describe();
 }
 
 // The editor in the DAW shows the "Main" view at its size, green and
@@ -144,7 +144,7 @@ TEST (RelayProgramTest, TheEditorShowsTheConnection)
     EXPECT_NE (connected.labelPixels, disconnected.labelPixels);
 
     session.toDaw ("quit");
-    EXPECT_EQ (session.daw.waitForExit (60000), 0);
+    EXPECT_EQ (session.daw.waitForExit(), 0) << session.daw.describe();
 }
 
 // A developer's config.txt in the checkout names a folder of resources: the
@@ -182,7 +182,7 @@ TEST (RelayProgramTest, ADeveloperConfigurationInTheCheckoutChangesTheView)
     EXPECT_TRUE (session.dawSaid ("editor_open 1 415x330"));
 
     session.toDaw ("quit");
-    EXPECT_EQ (session.daw.waitForExit (60000), 0);
+    EXPECT_EQ (session.daw.waitForExit(), 0) << session.daw.describe();
 }
 
 // Loading, opening, closing and deleting the relay over and over in one
@@ -230,6 +230,6 @@ TEST (RelayProgramTest, LoadsAndUnloadsManyTimesInOneProcess)
     }
 
     session.toDaw ("quit");
-    EXPECT_EQ (session.daw.waitForExit (60000), 0);
+    EXPECT_EQ (session.daw.waitForExit(), 0) << session.daw.describe();
 }
 } // namespace sv::test

@@ -89,7 +89,8 @@ juce::File useInstallFolder (RelaySession& session)
 // show that the loop has passed its launch step several times.
 bool pollsSeen (const RelaySession& session, int count)
 {
-    return runUntil ([&] { return countLinesStartingWith (session.relayLog(), "connection thread running, ID : ") >= count; });
+    return runUntil ([&] { return countLinesStartingWith (session.relayLog(), "connection thread running, ID : ") >= count; },
+                     *session.relayHost);
 }
 
 } // namespace
@@ -130,7 +131,7 @@ TEST (RelaySystemTest, ForwardsTheTrackAndFollowsTheClientsRequests)
     ASSERT_TRUE (session.process (1));
     ASSERT_TRUE (session.clientSaid ("relay < start_listen~*"));
     EXPECT_EQ (outputsFrom (session, listenLine), "silent");
-    ASSERT_TRUE (runUntil ([&] { return session.clientDump (true).size() == 512; }));
+    ASSERT_TRUE (runUntil ([&] { return session.clientDump (true).size() == 512; }, session.programs()));
 
     // An offline render sends nothing and leaves the audio alone.
     session.toDaw ("offline on");
@@ -162,7 +163,7 @@ TEST (RelaySystemTest, ForwardsTheTrackAndFollowsTheClientsRequests)
     }
 
     // The client read the listening block, then the played ones.
-    ASSERT_TRUE (runUntil ([&] { return session.clientDump (true).size() == 512 + 2048; }));
+    ASSERT_TRUE (runUntil ([&] { return session.clientDump (true).size() == 512 + 2048; }, session.programs()));
     const auto left = session.clientDump (true);
     const auto right = session.clientDump (false);
     const auto listenFirst = blocksFrom (session, listenLine)[0].first;
@@ -250,18 +251,18 @@ TEST (RelaySystemTest, KeepsProcessingWhenTheClientVanishesMidStream)
 
     // The client dies without a word; its flags stay behind in the segment.
     session.client.signal (SIGKILL);
-    ASSERT_NE (session.client.waitForExit (5000), 0);
+    ASSERT_NE (session.client.waitForExit(), 0);
 
     // The relay notices that nobody serves the pipe any more, as it would a
     // closed one, and tries to connect again; meanwhile the blocks keep
     // coming and pass through untouched, and no command is sent.
     ASSERT_TRUE (session.relayLogHas ("Relay disconnected"));
-    ASSERT_TRUE (runUntil ([&] { return countLinesStartingWith (session.relayLog(), "connection thread starting") >= 2; }));
+    ASSERT_TRUE (runUntil ([&] { return countLinesStartingWith (session.relayLog(), "connection thread starting") >= 2; }, session.daw));
     session.toDaw ("stop");
     const auto stopLine = session.blockLog().size();
     ASSERT_TRUE (session.process (3));
     EXPECT_EQ (outputsFrom (session, stopLine), "passed passed passed");
-    EXPECT_FALSE (session.relayLogHas ("FAIL Sending command: *", 0));
+    EXPECT_FALSE (session.relayLogHolds ("FAIL Sending command: *"));
 
     session.toDaw ("destroy 0");
     ASSERT_TRUE (session.dawSaid ("destroyed 0"));
@@ -316,7 +317,7 @@ TEST (RelaySystemTest, StartsTheInstalledHostProgramItselfOnce)
     session.toDaw ("editor-open 0");
     ASSERT_TRUE (session.dawSaid ("editor_open 0 *"));
 
-    ASSERT_TRUE (runUntil ([&] { return ! host.starts().empty(); })) << session.relayLog().joinIntoString ("\n");
+    ASSERT_TRUE (runUntil ([&] { return ! host.starts().empty(); }, session.daw)) << session.relayLog().joinIntoString ("\n");
     ASSERT_TRUE (pollsSeen (session, 4));
     ASSERT_EQ (host.starts().size(), 1u);
 
@@ -326,7 +327,7 @@ TEST (RelaySystemTest, StartsTheInstalledHostProgramItselfOnce)
 
     // The host outlives the DAW that started it.
     session.toDaw ("quit");
-    EXPECT_EQ (session.daw.waitForExit (30000), 0) << session.daw.output().getLastCharacters (4000);
+    EXPECT_EQ (session.daw.waitForExit(), 0) << session.daw.describe();
     EXPECT_TRUE (processIsRunning (started.processId));
     EXPECT_EQ (host.starts().size(), 1u);
 }
@@ -349,7 +350,7 @@ TEST (RelaySystemTest, ASecondRelayInTheProcessGetsTheNotice)
     session.toDaw ("editor-open 0");
     ASSERT_TRUE (session.dawSaid ("editor_closed 0"));
     ASSERT_TRUE (session.relayLogHas ("Creating editor..."));
-    ASSERT_TRUE (runUntil ([&] { return session.segment.exists(); }));
+    ASSERT_TRUE (runUntil ([&] { return session.segment.exists(); }, session.daw));
     ASSERT_TRUE (session.relayLogHas ("connection thread starting"));
 
     // With the client offline, destroying the last relay removes the segment
@@ -399,7 +400,7 @@ TEST (RelaySystemTest, TheStandInClientPluginServesTheRelay)
 
     // "play" wins over "start_listen" on the first block, so the client holds
     // exactly the three played blocks.
-    ASSERT_TRUE (runUntil ([&] { return session.clientDump (true).size() == 3 * 512; }));
+    ASSERT_TRUE (runUntil ([&] { return session.clientDump (true).size() == 3 * 512; }, session.programs()));
     const auto first = blocksFrom (session, playLine)[0].first;
     const auto left = session.clientDump (true);
 

@@ -87,12 +87,12 @@ TEST (RelayInArdourTest, TransportAndAudioReachTheClient)
     ASSERT_TRUE (session.startPeer());
 
     ArdourSession ardour (session.root.getChildFile ("ardour"), session.environment());
+    session.relayHost = &ardour.ardour;
     ASSERT_TRUE (ardour.make()) << ardour.failure;
     ASSERT_TRUE (ardour.open()) << ardour.failure;
 
     // The relay's editor opened with the session: that starts its connection.
-    ASSERT_TRUE (session.clientSaid ("relay < relay_connected~1~48000~512"))
-        << ardour.ardour.output().getLastCharacters (4000);
+    ASSERT_TRUE (session.clientSaid ("relay < relay_connected~1~48000~512")) << ardour.ardour.describe();
     ASSERT_TRUE (session.relayLogHas ("Creating editor..."));
     ASSERT_TRUE (session.relayLogHas ("connection thread ending..."));
 
@@ -107,11 +107,11 @@ TEST (RelayInArdourTest, TransportAndAudioReachTheClient)
     const auto* segment = session.segment.block();
     ASSERT_NE (segment, nullptr);
     const auto firstWrite = segment->writePosition.load();
-    ASSERT_TRUE (runUntil ([&] { return segment->writePosition.load() != firstWrite; }));
+    ASSERT_TRUE (runUntil ([&] { return segment->writePosition.load() != firstWrite; }, ardour.ardour));
     ASSERT_TRUE (runUntil ([&]
     {
         return readReceived (session.clientDump (true), session.clientDump (false)).rampLength >= 12000;
-    }));
+    }, session.programs()));
 
     ASSERT_TRUE (ardour.sendOsc ("/transport_stop"));
     ASSERT_TRUE (session.clientSaid ("relay < stop~*"));
@@ -119,7 +119,7 @@ TEST (RelayInArdourTest, TransportAndAudioReachTheClient)
     // Once stopped, the track is silent again: what came before is one
     // unbroken stretch of the ramp from the start of the timeline.
     const auto stoppedAt = session.clientDump (true).size();
-    ASSERT_TRUE (runUntil ([&] { return session.clientDump (true).size() >= stoppedAt + 4096; }));
+    ASSERT_TRUE (runUntil ([&] { return session.clientDump (true).size() >= stoppedAt + 4096; }, session.programs()));
     const auto received = readReceived (session.clientDump (true), session.clientDump (false));
     EXPECT_EQ (received.fault, "");
     EXPECT_GE (received.rampLength, 12000u);

@@ -34,9 +34,9 @@ RelaySession::~RelaySession()
             return;
 
         control.send ("quit");
-        const auto status = program.waitForExit (10000);
-        EXPECT_EQ (status, 0) << name << (program.isRunning() ? " hangs" : " did not end cleanly") << ":\n"
-                              << program.output().getLastCharacters (4000);
+        const auto status = program.waitForExit();
+        EXPECT_EQ (status, 0) << name << (program.isRunning() ? " hangs" : " did not end cleanly") << ": "
+                              << program.describe();
     };
 
     quit (daw, dawControl, "sv_daw");
@@ -67,7 +67,7 @@ bool RelaySession::startDaw (int relayCount)
     // A program's first start can be slow on a busy machine (a sanitizer build
     // maps a lot); later steps are quick.
     return daw.start (paths::daw(), arguments, environment())
-        && waitForJournal (dawControl, "daw = loaded " + juce::String (relayCount - 1) + " Sonvella", 0);
+        && waitForJournal (dawControl, "daw = loaded " + juce::String (relayCount - 1) + " Sonvella", 0, daw);
 }
 
 bool RelaySession::startPeer()
@@ -75,7 +75,7 @@ bool RelaySession::startPeer()
     auto values = environment();
     values.set ("SONVELLA_STANDIN_DIR", clientControl.folder().getFullPathName());
     return client.start (paths::peer(), { "relay" }, values)
-        && waitForJournal (clientControl, "relay = serving " + pipePath, 0);
+        && waitForJournal (clientControl, "relay = serving " + pipePath, 0, client);
 }
 
 bool RelaySession::startClientPlugin()
@@ -87,19 +87,20 @@ bool RelaySession::startClientPlugin()
     // Scanning the bundle makes an instance that serves for a moment and goes
     // again; the one that stays is there once the DAW says it loaded it.
     return client.start (paths::daw(), { "--plugin", clientBundle, "--control", clientDawControl.folder().getFullPathName() }, values)
-        && waitForJournal (clientDawControl, "daw = loaded 0 SonvellaLib", 0)
+        && waitForJournal (clientDawControl, "daw = loaded 0 SonvellaLib", 0, client)
         && clientSaid ("relay = serving " + pipePath);
 }
 
 void RelaySession::toDaw (const juce::String& command)    { dawControl.send (command); }
 void RelaySession::toClient (const juce::String& command) { clientControl.send (command); }
 
-bool RelaySession::waitForJournal (const StandInControl& control, const juce::String& text, int fromLine, int timeoutMs)
+::testing::AssertionResult RelaySession::waitForJournal (const StandInControl& control, const juce::String& text, int fromLine,
+                                                         const Lifeline& lifeline)
 {
     const bool prefix = text.endsWithChar ('*');
     const auto wanted = prefix ? text.dropLastCharacters (1) : text;
 
-    return runUntil ([&]
+    auto result = runUntil ([&]
     {
         const auto lines = control.journal();
 
@@ -108,17 +109,31 @@ bool RelaySession::waitForJournal (const StandInControl& control, const juce::St
                 return true;
 
         return false;
-    }, timeoutMs);
+    }, lifeline);
+
+    if (! result)
+        result << "\nno \"" << text << "\" from line " << fromLine << " of the journal:\n" << control.describe();
+
+    return result;
 }
 
-bool RelaySession::dawSaid (const juce::String& text, int fromLine)
+::testing::AssertionResult RelaySession::dawSaid (const juce::String& text, int fromLine)
 {
-    return waitForJournal (dawControl, "daw = " + text, fromLine);
+    return waitForJournal (dawControl, "daw = " + text, fromLine, daw);
 }
 
-bool RelaySession::clientSaid (const juce::String& text, int fromLine, int timeoutMs)
+::testing::AssertionResult RelaySession::clientSaid (const juce::String& text, int fromLine)
 {
-    return waitForJournal (clientControl, text, fromLine, timeoutMs);
+    return waitForJournal (clientControl, text, fromLine, client);
+}
+
+Lifeline RelaySession::programs()
+{
+    // A program that was never started has no life to lean on.
+    if (client.processId() > 0)
+        return { relayHost, &client };
+
+    return { relayHost };
 }
 
 bool RelaySession::process (int blocks)
@@ -177,20 +192,27 @@ juce::StringArray RelaySession::relayLog() const
     return {};
 }
 
-bool RelaySession::relayLogHas (const juce::String& text, int timeoutMs) const
+bool RelaySession::relayLogHolds (const juce::String& text) const
 {
     const bool prefix = text.endsWithChar ('*');
     const auto wanted = prefix ? text.dropLastCharacters (1) : text;
 
-    return runUntil ([&]
-    {
-        for (auto& log : relayLogs())
-            for (auto& line : log)
-                if (prefix ? line.startsWith (wanted) : line == wanted)
-                    return true;
+    for (auto& log : relayLogs())
+        for (auto& line : log)
+            if (prefix ? line.startsWith (wanted) : line == wanted)
+                return true;
 
-        return false;
-    }, timeoutMs);
+    return false;
+}
+
+::testing::AssertionResult RelaySession::relayLogHas (const juce::String& text) const
+{
+    auto result = runUntil ([&] { return relayLogHolds (text); }, *relayHost);
+
+    if (! result)
+        result << "\nno \"" << text << "\" in the relay's log:\n" << relayLog().joinIntoString ("\n");
+
+    return result;
 }
 
 juce::StringArray RelaySession::openedPaths() const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/support/BuildPaths.h"
-#include "tests/support/ProgramRunner.h"
+#include "tests/support/ProgramWait.h"
 #include "tests/support/SegmentProbe.h"
 #include "tests/support/StandInControl.h"
 
@@ -35,9 +35,10 @@ public:
     void toClient (const juce::String& command);
 
     /** Waits for a journal line equal to text (or, with a trailing "*",
-        beginning with what precedes it), from the given line on. */
-    bool dawSaid (const juce::String& text, int fromLine = 0);
-    bool clientSaid (const juce::String& text, int fromLine = 0, int timeoutMs = mustComeTimeoutMs);
+        beginning with what precedes it), from the given line on, for as long
+        as that program runs. */
+    ::testing::AssertionResult dawSaid (const juce::String& text, int fromLine = 0);
+    ::testing::AssertionResult clientSaid (const juce::String& text, int fromLine = 0);
 
     /** The number of lines in the client's journal so far: a mark for
         waiting only for what comes after it. */
@@ -60,8 +61,12 @@ public:
     juce::StringArray relayLog() const;
 
     /** Waits until some relay log holds the line (or, with a trailing "*",
-        a line beginning with what precedes it). */
-    bool relayLogHas (const juce::String& text, int timeoutMs = mustComeTimeoutMs) const;
+        a line beginning with what precedes it), for as long as the relay's
+        host runs... */
+    ::testing::AssertionResult relayLogHas (const juce::String& text) const;
+
+    /** ...or looks once. */
+    bool relayLogHolds (const juce::String& text) const;
 
     /** Paths the relay handed to the shell's "open". */
     juce::StringArray openedPaths() const;
@@ -85,17 +90,25 @@ public:
         before startDaw. */
     juce::String relayBundle { paths::relayBundle() };
 
+    /** The programs that the session started and that still have to run:
+        what a wait on the relay and its client leans on. */
+    Lifeline programs();
+
     juce::File root;
     juce::File registry;
     juce::String pipePath;
     SegmentProbe segment;
     ProgramRunner daw, client;
+
+    /** The program the relay runs in: sv_daw, unless a test hosts it in
+        another DAW. */
+    ProgramRunner* relayHost = &daw;
     StandInControl dawControl, clientControl;
     StandInControl clientDawControl; ///< The DAW that hosts the client plug-in.
 
 private:
-    static bool waitForJournal (const StandInControl& control, const juce::String& text, int fromLine,
-                                int timeoutMs = mustComeTimeoutMs);
+    static ::testing::AssertionResult waitForJournal (const StandInControl& control, const juce::String& text, int fromLine,
+                                                      const Lifeline& lifeline);
 
     int blocksRequested = 0;
     bool clientIsPlugin = false;

@@ -126,7 +126,9 @@ TEST_F (ViewComponentTest, LockSkipsAFirstMatchThatIsNoInput)
         EXPECT_FALSE (input->isReadOnly()) << firstType;
 
         if (inner != nullptr)
+        {
             EXPECT_FALSE (inner->isReadOnly()) << firstType;
+        }
 
         first.deleteAllChildren();
     }

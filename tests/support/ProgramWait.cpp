@@ -1,0 +1,51 @@
+#include "tests/support/ProgramWait.h"
+
+#include <juce_events/juce_events.h>
+
+namespace sv::test
+{
+ProgramRunner* Lifeline::ended() const
+{
+    for (auto* program : programs)
+        if (! program->isRunning())
+            return program;
+
+    return nullptr;
+}
+
+juce::String Lifeline::describe() const
+{
+    juce::StringArray descriptions;
+
+    for (auto* program : programs)
+        descriptions.add (program->describe());
+
+    return descriptions.joinIntoString ("\n");
+}
+
+::testing::AssertionResult runUntil (const std::function<bool()>& condition, const Lifeline& lifeline)
+{
+    const auto started = juce::Time::getMillisecondCounter();
+
+    for (;;)
+    {
+        // The program is looked at first: what it did before it ended still counts.
+        auto* ended = lifeline.ended();
+
+        if (condition())
+            return ::testing::AssertionSuccess();
+
+        if (ended != nullptr)
+            return ::testing::AssertionFailure() << "the wait ended with the program: " << ended->describe();
+
+        if (juce::Time::getMillisecondCounter() - started > (juce::uint32) ProgramRunner::hungTestMs)
+            return ::testing::AssertionFailure() << "still waiting after " << ProgramRunner::hungTestMs / 1000
+                                                 << " s, which only a hung test takes: " << lifeline.describe();
+
+        if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+            mm->runDispatchLoopUntil (10);
+        else
+            juce::Thread::sleep (10);
+    }
+}
+} // namespace sv::test

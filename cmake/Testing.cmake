@@ -26,10 +26,11 @@ else()
     set(SV_TEST_LAUNCHER bash "${PROJECT_SOURCE_DIR}/tests/support/own-display.sh")
 endif()
 
-# Lists an executable's tests when CTest runs, each with a 900 s time-out: a
-# test may wait for several things that must come, each with a bound of 240 s
-# (tests/support/TestEnvironment.h), and a program test under load has taken
-# 270 s.
+# Lists an executable's tests when CTest runs, each with a 900 s time-out: the
+# backstop for a hung test. A wait on a program ends when that program ends,
+# and gives up on one that still runs only after 600 s; a wait on the test's
+# own work has a bound of seconds (tests/support/TestEnvironment.h). A program
+# test under load has taken 360 s.
 # FILTER: a GoogleTest filter of the tests to list; LOCK: a CTest resource
 # lock they take; PROPERTIES: more test properties.
 function(sv_discover_tests target)

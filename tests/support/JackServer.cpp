@@ -90,7 +90,7 @@ JackServer::JackServer (int sampleRate, int period)
     const auto started = juce::Time::getMillisecondCounter();
 
     while (! (running = jackServerAnswers (name)) && ! hasEnded (pid)
-           && juce::Time::getMillisecondCounter() - started < (juce::uint32) ProgramRunner::hungTestMs)
+           && juce::Time::getMillisecondCounter() - started < (juce::uint32) hungTestMs)
         juce::Thread::sleep (50);
 
     previousServer = juce::SystemStats::getEnvironmentVariable ("JACK_DEFAULT_SERVER", {});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestEnvironment.h"
+
 #include <juce_core/juce_core.h>
 
 #include <sys/types.h>
@@ -11,12 +13,6 @@ namespace sv::test
 class ProgramRunner final
 {
 public:
-    /** The ceiling of a wait for a program that lives: only a hung test
-        reaches it, below CTest's limit for a test, so that the failure still
-        says what the program did. A wait on a program ends long before, as
-        soon as what it waits for comes or the program ends. */
-    static constexpr int hungTestMs = 600000;
-
     ProgramRunner() = default;
     ~ProgramRunner();
 

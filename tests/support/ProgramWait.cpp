@@ -38,8 +38,8 @@ juce::String Lifeline::describe() const
         if (ended != nullptr)
             return ::testing::AssertionFailure() << "the wait ended with the program: " << ended->describe();
 
-        if (juce::Time::getMillisecondCounter() - started > (juce::uint32) ProgramRunner::hungTestMs)
-            return ::testing::AssertionFailure() << "still waiting after " << ProgramRunner::hungTestMs / 1000
+        if (juce::Time::getMillisecondCounter() - started > (juce::uint32) hungTestMs)
+            return ::testing::AssertionFailure() << "still waiting after " << hungTestMs / 1000
                                                  << " s, which only a hung test takes: " << lifeline.describe();
 
         if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())

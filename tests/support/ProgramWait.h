@@ -18,7 +18,7 @@ namespace sv::test
     the program still runs. So a wait on a program ends in one of three ways:
     what it waits for came; a program it leans on has ended, and the wait
     fails at once, saying how that program ended and what it printed and
-    logged last; or ProgramRunner::hungTestMs passed, which only a hung test
+    logged last; or hungTestMs passed, which only a hung test
     reaches (CTest's limit for a test is the backstop). Every wait of the
     program tests takes the lifeline of the programs it waits on (the fixture
     and helper waits ask for one), waits on the test's own process take a

@@ -37,6 +37,12 @@ juce::StringArray openedPaths();
     where waits are scaled. */
 double timeScale();
 
+/** The ceiling of a wait on another program that still runs: only a hung
+    test reaches it, below CTest's limit for a test, so that the failure still
+    says what the program did. Such a wait ends long before, as soon as what
+    it waits for comes or the program ends. */
+constexpr int hungTestMs = 600000;
+
 /** The bound of a wait on this test process's own work, such as an
     in-process plug-in or a component: seconds on an unloaded machine, times
     timeScale(). A broken test fails in seconds.

@@ -1,6 +1,7 @@
 // The host's bounded frame writes over a real Windows named pipe, with the
 // plug-in's side in a process of its own (ChildModes "pipe-peer").
 #include "platform/PipeFrameWriter.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/windows/ChildModes.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +37,24 @@ public:
         return received;
     }
 
-    bool waitFor (const juce::String& text, int timeoutMs = 60000)
+    /** Waits until the peer has said the text, for as long as the peer runs. */
+    bool waitFor (const juce::String& text, juce::ChildProcess& peer)
     {
-        for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs; juce::Time::getMillisecondCounter() < end;)
+        for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) sv::test::hungTestMs; juce::Time::getMillisecondCounter() < end;)
         {
+            // Looked at first: what the peer said before it ended still counts.
+            const auto ended = ! peer.isRunning();
+
             if (heard().contains (text))
                 return true;
+
+            if (ended)
+            {
+                ADD_FAILURE() << "the peer ended (exit code " << peer.getExitCode() << ") before it said \"" << text
+                              << "\": " << peer.readAllProcessOutput();
+                return false;
+            }
+
             juce::Thread::sleep (5);
         }
         return false;
@@ -64,7 +77,7 @@ public:
         modeAndArguments.insert (0, name);
         modeAndArguments.insert (0, "pipe-peer");
         auto peer = sv::test::ChildModes::start (modeAndArguments);
-        return peer != nullptr && waitFor ("ready") ? std::move (peer) : nullptr;
+        return peer != nullptr && waitFor ("ready", *peer) ? std::move (peer) : nullptr;
     }
 
     const juce::String name;
@@ -102,10 +115,10 @@ TEST (PipeFrameWriterWindowsTest, FramesOfEverySizeArriveWholeAndInOrder)
         EXPECT_EQ (host.writer.write (name, magic, framePayload (i, sizes[i]), 30000), PipeFrameWriter::Result::written) << sizes[i];
 
     for (int i = 0; i < (int) std::size (sizes); ++i)
-        EXPECT_TRUE (host.waitFor ("got " + juce::String (i) + " whole")) << sizes[i];
+        EXPECT_TRUE (host.waitFor ("got " + juce::String (i) + " whole", *peer)) << sizes[i];
 
     EXPECT_EQ (host.writer.write (name, magic, text ("quit"), 30000), PipeFrameWriter::Result::written);
-    EXPECT_TRUE (peer->waitForProcessToFinish (60000));
+    EXPECT_TRUE (peer->waitForProcessToFinish (sv::test::hungTestMs));
     EXPECT_EQ (peer->getExitCode(), 0u);
     EXPECT_FALSE (host.heard().joinIntoString ("|").contains ("cut"));
 }
@@ -148,7 +161,7 @@ TEST (PipeFrameWriterWindowsTest, AStalledPeerHearsEveryFrameWholeOnceItReadsOn)
         EXPECT_EQ (result, PipeFrameWriter::Result::deferred);
 
         if (juce::String (behaviour) == "stall-mid")
-            ASSERT_TRUE (host.waitFor ("stalled")) << "the peer did not stop inside the frame";
+            ASSERT_TRUE (host.waitFor ("stalled", *peer)) << "the peer did not stop inside the frame";
 
         // While the late frame holds the pipe, a new one is dropped whole.
         EXPECT_EQ (host.writer.write (name, magic, framePayload (50, 100), 300), PipeFrameWriter::Result::timedOut);
@@ -163,7 +176,7 @@ TEST (PipeFrameWriterWindowsTest, AStalledPeerHearsEveryFrameWholeOnceItReadsOn)
             sent.add (100 + i);
         }
 
-        EXPECT_TRUE (host.waitFor ("got 102 whole", 30000));
+        EXPECT_TRUE (host.waitFor ("got 102 whole", *peer));
 
         for (auto i : sent)
             EXPECT_TRUE (host.heard().contains ("got " + juce::String (i) + " whole")) << i;
@@ -174,7 +187,7 @@ TEST (PipeFrameWriterWindowsTest, AStalledPeerHearsEveryFrameWholeOnceItReadsOn)
         EXPECT_FALSE (heard.contains ("bad magic")) << heard;
 
         host.writer.write (name, magic, text ("quit"), 30000);
-        EXPECT_TRUE (peer->waitForProcessToFinish (60000));
+        EXPECT_TRUE (peer->waitForProcessToFinish (sv::test::hungTestMs));
         goOn.deleteFile();
     }
 }
@@ -196,11 +209,11 @@ TEST (PipeFrameWriterWindowsTest, APeerThatLeftIsReportedGone)
         if (juce::String (behaviour) == "leave-mid")
         {
             EXPECT_EQ (host.writer.write (name, magic, framePayload (0, 16000), 1000), PipeFrameWriter::Result::deferred);
-            ASSERT_TRUE (host.waitFor ("stalled"));
+            ASSERT_TRUE (host.waitFor ("stalled", *peer));
             goOn.create();
         }
 
-        ASSERT_TRUE (peer->waitForProcessToFinish (60000));
+        ASSERT_TRUE (peer->waitForProcessToFinish (sv::test::hungTestMs));
 
         EXPECT_EQ (host.writer.write (name, magic, text ("hello"), 20000), PipeFrameWriter::Result::noReader);
         EXPECT_EQ (host.writer.write (name, magic, text ("hello"), 20000), PipeFrameWriter::Result::noReader);

@@ -166,7 +166,11 @@ class Launch:
         if code is None:
             return "still running"
         if code < 0:
-            return f"signal {-code} ({signal.Signals(-code).name})"
+            # Real-time signals have no name in the enumeration.
+            try:
+                return f"signal {-code} ({signal.Signals(-code).name})"
+            except ValueError:
+                return f"signal {-code}"
         return f"exit code {code}"
 
     def close(self):

@@ -34,6 +34,12 @@ SvProcessConnection::~SvProcessConnection()
 
     disconnect (-1, Notify::yes);
 
+    // JUCE withdraws the loss it posts for a connection that goes away, so
+    // connectionLost never comes: the process must not go on showing a pipe
+    // that no relay holds.
+    if (connectionOpen)
+        pipeConnected.store (false);
+
     shared.store (nullptr);
     sharedRegion.reset();
 }

@@ -49,8 +49,9 @@ public:
         connectionLost on the message thread, as a noticed loss would. */
     void serverClosedPipe();
 
-    /** True from a connection made until the next connection lost, of any
-        relay connection in the process. */
+    /** True from a connection made until the next connection lost, or until
+        the connection that made it is destroyed, of any relay connection in
+        the process. */
     static bool isPipeConnected() noexcept;
 
     void connectionMade() override;

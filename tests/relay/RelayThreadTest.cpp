@@ -62,6 +62,7 @@ TEST (RelayConnectionThreadTest, LaunchesTheHostOnceWhileOfflineThenConnects)
     processor.reset();
     EXPECT_TRUE (server.waitFor ("relay_connected~0"));
     EXPECT_EQ (segment.block().relayOnline.load(), 0);
+    EXPECT_FALSE (SvProcessConnection::isPipeConnected()) << "no relay holds the pipe any more";
 }
 
 TEST (RelayConnectionThreadTest, LogsTheDocumentedLinesOfAConnection)

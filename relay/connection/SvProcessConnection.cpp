@@ -91,7 +91,7 @@ bool SvProcessConnection::sendText (const juce::String& text)
     return sendMessage (bytes);
 }
 
-void SvProcessConnection::serverClosedPipe()
+void SvProcessConnection::dropPipe()
 {
     // Without notification: JUCE would withdraw it anyway once disconnected.
     disconnect (-1, Notify::no);

@@ -44,10 +44,12 @@ public:
     /** Sends a text's bytes as one message; false when the pipe is not open. */
     bool sendText (const juce::String& text);
 
-    /** The collaboration client closed the pipe without the connection
-        noticing (JUCE's FIFOs on Linux): drops this end and runs
-        connectionLost on the message thread, as a noticed loss would. */
-    void serverClosedPipe();
+    /** Drops this end, when the collaboration client closed the pipe or
+        went offline without the connection noticing (JUCE's FIFOs on Linux),
+        and runs connectionLost on the message thread, as a noticed loss
+        would. JUCE withdraws the loss that a disconnect posts itself, unless
+        the message thread happens to take it in time. */
+    void dropPipe();
 
     /** True from a connection made until the next connection lost, or until
         the connection that made it is destroyed, of any relay connection in

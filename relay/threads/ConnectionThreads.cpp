@@ -66,11 +66,11 @@ void SonvellaRelayAudioProcessor::runConnectionLoop()
         if (connection->isConnected() && block != nullptr && block->peerOnline.load (relaxed) == 0)
         {
             log (RelayLogText::manualDisconnect);
-            connection->disconnect (-1, juce::InterprocessConnection::Notify::yes);
+            connection->dropPipe();
         }
         else if (connection->isConnected() && platform::pipeServerGone (ChannelNames::relayPipe().toStdString()))
         {
-            connection->serverClosedPipe();
+            connection->dropPipe();
         }
 
         sleepMs (100);

@@ -54,6 +54,8 @@ TEST (RelayConnectionThreadTest, LaunchesTheHostOnceWhileOfflineThenConnects)
     // connects again when it returns, and never starts the host again.
     segment.block().peerOnline = 0;
     ASSERT_TRUE (waitForLog (*processor, RelayLogText::manualDisconnect));
+    ASSERT_TRUE (waitForLog (*processor, RelayLogText::disconnected)) << "the loss is reported, not withdrawn";
+    EXPECT_FALSE (SvProcessConnection::isPipeConnected());
     segment.block().peerOnline = 1;
     ASSERT_TRUE (waitForLog (*processor, RelayLogText::connected, 2));
     EXPECT_EQ (openedPaths().size(), 1);

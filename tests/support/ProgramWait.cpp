@@ -48,4 +48,16 @@ juce::String Lifeline::describe() const
             juce::Thread::sleep (10);
     }
 }
+::testing::AssertionResult endsCleanly (ProgramRunner& program, const Lifeline& dependsOn)
+{
+    auto ended = runUntil ([&] { return ! program.isRunning(); }, dependsOn);
+
+    if (! ended)
+        return ended << "\nwhile waiting for the end of " << program.describe();
+
+    if (program.waitForExit (0) != 0)
+        return ::testing::AssertionFailure() << program.describe();
+
+    return ::testing::AssertionSuccess();
+}
 } // namespace sv::test

@@ -43,6 +43,11 @@ private:
     std::vector<ProgramRunner*> programs;
 };
 
+/** Waits for the program to end with status 0, for as long as the programs
+    it depends on run: a second launch of the host, which hands its link to
+    the first and quits, runs on as the only one when the first has ended. */
+::testing::AssertionResult endsCleanly (ProgramRunner& program, const Lifeline& dependsOn);
+
 /** Runs the message loop (or sleeps, off the message thread) until the
     condition holds; fails at once when a program of the lifeline has ended,
     or at the ceiling for a hung test, with what the programs did. */

@@ -46,14 +46,14 @@ TEST_F (HostPipeProgramTest, ThePeerDrivesTheLoginTheHandOverAndTheDisconnect)
     // A hand-over before the peer has spoken is not sent, now or later.
     test::ProgramRunner early;
     ASSERT_TRUE (launchHost (early, { "sonvella://collab_code=EARLY" }));
-    EXPECT_EQ (early.waitForExit(), 0) << early.describe();
+    EXPECT_TRUE (test::endsCleanly (early, host));
 
     control.send ("host-send CONNECTED");
     EXPECT_TRUE (control.waitForJournalLine ("host < ready_for_login~EARLY~0~0", { &host, &peer }));
 
     test::ProgramRunner second;
     ASSERT_TRUE (launchHost (second, { "sonvella://collab_code=CD&session_id=99" }));
-    EXPECT_EQ (second.waitForExit(), 0) << second.describe();
+    EXPECT_TRUE (test::endsCleanly (second, host));
     EXPECT_TRUE (control.waitForJournalLine ("host < connect_to_studio~CD~0~99", { &host, &peer }));
     EXPECT_FALSE (journalText().contains ("connect_to_studio~EARLY"));
 
@@ -74,7 +74,7 @@ TEST_F (HostPipeProgramTest, QuitApplicationFromAPeerProcessEndsTheHost)
     ASSERT_TRUE (launchHost (host));
     ASSERT_TRUE (peer.start (test::paths::peer(), { "host", "--silent", "--send", "quit_application" }, environment));
 
-    EXPECT_EQ (host.waitForExit(), 0) << host.describe() << "\n" << peer.describe();
+    EXPECT_TRUE (test::endsCleanly (host, peer));
     EXPECT_TRUE (control.waitForJournalLine ("host > quit_application", peer));
 
     control.send ("quit");

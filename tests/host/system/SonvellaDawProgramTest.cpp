@@ -222,7 +222,7 @@ TEST_F (SonvellaDawProgramTest, ASecondLaunchHandsItsDeepLinkToTheFirst)
 
     test::ProgramRunner second;
     ASSERT_TRUE (startHost (second, { "sonvella://collab_code=CD&session_id=99" }));
-    EXPECT_EQ (second.waitForExit(), 0) << second.describe();
+    EXPECT_TRUE (test::endsCleanly (second, first));
 
     EXPECT_TRUE (peer.waitFor ("connect_to_studio~CD~0~99"));
     EXPECT_TRUE (first.isRunning());

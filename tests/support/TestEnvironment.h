@@ -51,7 +51,7 @@ constexpr int hungTestMs = 600000;
     (tests/support/ProgramWait.h): they end when it ends, and only a hung
     test reaches their ceiling. A wait that checks that nothing comes keeps
     a short window, named where it is. */
-int ownWorkMs (int seconds = 10);
+int ownWorkMs (int seconds = 5);
 
 /** Runs the message loop (or sleeps, off the message thread) until the
     condition holds or the time is up; returns the condition's last value. */

@@ -179,7 +179,8 @@ TEST_F (HostActionsTest, AudioMonitorInputReportsTheMonitorFlagToThePlugIn)
         const auto before = countOf (peer.received(), c.sent);
         runAction ("AudioMonitorInput");
 
-        EXPECT_TRUE (test::runUntil ([&] { return countOf (peer.received(), c.sent) == before + 1; })) << peer.received().joinIntoString ("|");
+        // Stops at the first flag that is not reported, so a fault shows in seconds.
+        ASSERT_TRUE (test::runUntil ([&] { return countOf (peer.received(), c.sent) == before + 1; })) << peer.received().joinIntoString ("|");
     }
 
     EXPECT_EQ (countOf (peer.received(), "bypass_input~1") + countOf (peer.received(), "bypass_input~0"), 4);

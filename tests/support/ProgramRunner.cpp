@@ -134,10 +134,33 @@ juce::String ProgramRunner::describe()
     else
         text << "exited with status " << exitStatus;
 
+    // A line that a program repeats (an X error reported on every call,
+    // say) is counted at its place among the last few lines kept, so
+    // that the last lines say what happened.
     const auto lastLines = [] (const juce::String& all)
     {
-        auto lines = juce::StringArray::fromLines (all.trimEnd());
-        lines.removeRange (0, lines.size() - 30);
+        juce::StringArray lines;
+        juce::Array<int> counts;
+
+        for (const auto& line : juce::StringArray::fromLines (all.trimEnd()))
+        {
+            const auto seen = lines.indexOf (line, false, juce::jmax (0, lines.size() - 4));
+
+            if (seen >= 0)
+            {
+                counts.set (seen, counts[seen] + 1);
+                continue;
+            }
+
+            lines.add (line);
+            counts.add (1);
+        }
+
+        for (int i = 0; i < lines.size(); ++i)
+            if (counts[i] > 1)
+                lines.set (i, lines[i] + " [" + juce::String (counts[i]) + " times]");
+
+        lines.removeRange (0, lines.size() - 40);
         return lines.joinIntoString ("\n");
     };
 

@@ -7,10 +7,18 @@
 
 namespace sv::test
 {
-void handleXEventsSentSoFar()
+namespace
+{
+::Display* jucesDisplay()
 {
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+} // namespace
+
+void handleXEventsSentSoFar()
+{
+    auto* display = jucesDisplay();
 
     if (display == nullptr)
         return;
@@ -24,5 +32,18 @@ void handleXEventsSentSoFar()
     }
 
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x11->xConnectionNumber (display));
+}
+
+bool jucesConnectionWatches (unsigned long window)
+{
+    auto* display = jucesDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    XWindowAttributes attributes;
+    return juce::X11Symbols::getInstance()->xGetWindowAttributes (display, (::Window) window, &attributes) != 0
+           && (attributes.your_event_mask & StructureNotifyMask) != 0;
 }
 } // namespace sv::test

@@ -7,4 +7,8 @@ namespace sv::test
     without running anything else of the loop: what the handlers post waits
     in the message queue. Does nothing without an X connection. */
 void handleXEventsSentSoFar();
+
+/** True when JUCE's own X connection asks for the structure events of an X
+    window (Xlib's Window), as JUCE's embedding does for the window it holds. */
+bool jucesConnectionWatches (unsigned long window);
 } // namespace sv::test

@@ -88,7 +88,8 @@ struct LateRelease::Pimpl
                                          });
     }
 
-    // Unloaded editors are deleted here, their graphs at the end of the round.
+    // Unloaded editors are deleted here; their graphs at the end of the next
+    // round, or of this one when an earlier graph is due then.
     void deleteOldestEditor()
     {
         if (awaitingQueue.empty())

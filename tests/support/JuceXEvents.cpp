@@ -16,6 +16,16 @@ namespace
 }
 } // namespace
 
+void readXEventsSentSoFar()
+{
+    if (auto* display = jucesDisplay())
+    {
+        // A round trip: everything sent before the reply is in Xlib's queue then.
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xSync (display, False);
+    }
+}
+
 void handleXEventsSentSoFar()
 {
     auto* display = jucesDisplay();
@@ -23,15 +33,8 @@ void handleXEventsSentSoFar()
     if (display == nullptr)
         return;
 
-    auto* x11 = juce::X11Symbols::getInstance();
-
-    {
-        // A round trip: everything sent before the reply is in Xlib's queue then.
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        x11->xSync (display, False);
-    }
-
-    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x11->xConnectionNumber (display));
+    readXEventsSentSoFar();
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (juce::X11Symbols::getInstance()->xConnectionNumber (display));
 }
 
 bool jucesConnectionWatches (unsigned long window)

@@ -488,6 +488,35 @@ TEST_F (AudioManagerTest, AnEditorUnloadedWhileAResizeOfItsWindowIsQueuedOutlive
     expectTheNextLoadServed (next, unloaded);
 }
 
+// The embedding takes a window that the X server reported inside its host
+// window. A window made there just before an unload, whose news JUCE read
+// then (as its repaint step reads events) but handles only after it, is
+// taken by the unloaded editor's embedding, which answers its resize with a
+// message queued behind the unload's own: the editor must outlive that too.
+TEST_F (AudioManagerTest, AnEditorWhoseEmbeddingTakesAWindowAfterTheUnloadOutlivesWhatItQueuesForIt)
+{
+    ProgramsLateRelease late (*this);
+    test::StandInControl control, next;
+    ShownEditor shown;
+    ASSERT_NO_FATAL_FAILURE (showConnectedEditor (control, shown));
+
+    // Read into Xlib's queue, not handled.
+    test::OutsideChildWindow window (shown.hostWindow);
+    ASSERT_NE (window.id(), 0u);
+    test::readXEventsSentSoFar();
+
+    auto unloaded = swapOut (next);
+
+    // Handled now, the news has the embedding take the window; the answer to
+    // its resize waits in the message queue.
+    test::handleXEventsSentSoFar();
+    ASSERT_TRUE (test::jucesConnectionWatches (window.id()));
+    ASSERT_TRUE (test::setWindowBoundsFromOutside (window.id(), 0, 0, 321, 123));
+    test::handleXEventsSentSoFar();
+
+    expectTheNextLoadServed (next, unloaded);
+}
+
 TEST_F (AudioManagerTest, MidiBeforeTheFirstDeviceStartIsDroppedAndLaterMidiReachesThePlugIn)
 {
     test::StandInControl control;

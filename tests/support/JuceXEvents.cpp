@@ -7,22 +7,46 @@
 
 namespace sv::test
 {
-void handleXEventsSentSoFar()
+namespace
+{
+::Display* jucesDisplay()
 {
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+} // namespace
+
+void readXEventsSentSoFar()
+{
+    if (auto* display = jucesDisplay())
+    {
+        // A round trip: everything sent before the reply is in Xlib's queue then.
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xSync (display, False);
+    }
+}
+
+void handleXEventsSentSoFar()
+{
+    auto* display = jucesDisplay();
 
     if (display == nullptr)
         return;
 
-    auto* x11 = juce::X11Symbols::getInstance();
+    readXEventsSentSoFar();
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (juce::X11Symbols::getInstance()->xConnectionNumber (display));
+}
 
-    {
-        // A round trip: everything sent before the reply is in Xlib's queue then.
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        x11->xSync (display, False);
-    }
+bool jucesConnectionWatches (unsigned long window)
+{
+    auto* display = jucesDisplay();
 
-    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x11->xConnectionNumber (display));
+    if (display == nullptr)
+        return false;
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    XWindowAttributes attributes;
+    return juce::X11Symbols::getInstance()->xGetWindowAttributes (display, (::Window) window, &attributes) != 0
+           && (attributes.your_event_mask & StructureNotifyMask) != 0;
 }
 } // namespace sv::test

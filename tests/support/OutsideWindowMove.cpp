@@ -39,4 +39,21 @@ unsigned long firstChildWindow (unsigned long window)
     XCloseDisplay (display);
     return first;
 }
+
+OutsideChildWindow::OutsideChildWindow (unsigned long parent)
+    : display (XOpenDisplay (nullptr))
+{
+    if (display == nullptr)
+        return;
+
+    auto* connection = static_cast<Display*> (display);
+    window = XCreateSimpleWindow (connection, (Window) parent, 0, 0, 40, 30, 0, 0, 0);
+    XSync (connection, False);
+}
+
+OutsideChildWindow::~OutsideChildWindow()
+{
+    if (display != nullptr)
+        XCloseDisplay (static_cast<Display*> (display)); // destroys the window
+}
 } // namespace sv::test

@@ -38,7 +38,45 @@ float rmsOfChannel0 (int64_t start, int count)
     return (float) std::sqrt (sum / count);
 }
 
-using AudioManagerTest = test::AudioHostFixture;
+class AudioManagerTest : public test::AudioHostFixture
+{
+protected:
+    /** The program's LateRelease, for one test. However the test ends, the
+        view leaves the desktop, the plug-in is unloaded and the message queue
+        runs out before it goes: nothing queued for an editor outlives it. */
+    class ProgramsLateRelease final
+    {
+    public:
+        explicit ProgramsLateRelease (AudioManagerTest& fixtureToUse);
+        ~ProgramsLateRelease();
+
+    private:
+        AudioManagerTest& fixture;
+    };
+
+    /** The stand-in's editor on the desktop and its plug-in's window. */
+    struct ShownEditor
+    {
+        unsigned long hostWindow = 0; // the editor's embedding's
+        unsigned long pluginWindow = 0;
+    };
+
+    /** Loads the stand-in, connected over its pipe, and shows its editor on
+        the desktop until the editor's embedding holds the plug-in's window. */
+    void showConnectedEditor (const test::StandInControl& control, ShownEditor& shown);
+
+    /** Unloads the plug-in and starts the next load at once, as a swap does.
+        The next instance works with a control folder of its own: the
+        unloaded one, deleted a round after its editor, takes no command
+        meant for it. */
+    juce::Component::SafePointer<juce::AudioProcessorEditor> swapOut (const test::StandInControl& next);
+
+    /** Lets the message queue run out, by when the unloaded editor must be
+        gone; then the next editor embeds its window and its plug-in, greeted
+        over the renewed pipe, is still served. */
+    void expectTheNextLoadServed (test::StandInControl& next,
+                                  const juce::Component::SafePointer<juce::AudioProcessorEditor>& unloaded);
+};
 
 TEST_F (AudioManagerTest, WithoutAPluginTheOutputCarriesTheInputAndTheLevels)
 {
@@ -357,14 +395,26 @@ juce::XEmbedComponent* findEmbedding (juce::Component& component)
     return nullptr;
 }
 
-// JUCE answers a resize of the plug-in's own window with a message to the
-// editor's embedding. An unload that comes before that message has run (the
-// plug-in resized its window just before a swap) must leave it a live editor,
-// and the next editor of the same library must still be served.
-TEST_F (AudioManagerTest, AnEditorUnloadedWhileAResizeOfItsWindowIsQueuedOutlivesTheQueuedWork)
+AudioManagerTest::ProgramsLateRelease::ProgramsLateRelease (AudioManagerTest& fixtureToUse)
+    : fixture (fixtureToUse)
 {
-    ProcessWide<LateRelease>::create(); // as the program has one
-    test::StandInControl control;
+    ProcessWide<LateRelease>::create();
+}
+
+AudioManagerTest::ProgramsLateRelease::~ProgramsLateRelease()
+{
+    fixture.view->removeFromDesktop();
+    fixture.audio().unloadPlugin();
+
+    bool queueRanOut = false;
+    juce::MessageManager::callAsync ([&queueRanOut] { queueRanOut = true; });
+    test::runUntil ([&] { return queueRanOut; });
+
+    ProcessWide<LateRelease>::destroy();
+}
+
+void AudioManagerTest::showConnectedEditor (const test::StandInControl& control, ShownEditor& shown)
+{
     control.useInThisProcess();
     installStandIn();
     ASSERT_NE (startTestDevice(), nullptr);
@@ -373,12 +423,7 @@ TEST_F (AudioManagerTest, AnEditorUnloadedWhileAResizeOfItsWindowIsQueuedOutlive
     ASSERT_NE (audio().editor, nullptr);
 
     // Connected, as an instance that is swapped out is: a later pipe is not its own.
-    auto greetings = [&control]
-    {
-        const auto journal = control.journal();
-        return std::count (journal.begin(), journal.end(), "host < ready_for_login~0~0~0");
-    };
-    ASSERT_TRUE (test::runUntil ([&] { return greetings() == 1; })) << control.describe();
+    ASSERT_TRUE (control.waitForJournalLine ("host < ready_for_login~0~0~0")) << control.describe();
 
     // Shown on the desktop, the editor embeds the window the plug-in makes.
     view->setSize (400, 300);
@@ -386,42 +431,90 @@ TEST_F (AudioManagerTest, AnEditorUnloadedWhileAResizeOfItsWindowIsQueuedOutlive
     view->setVisible (true);
     auto* embedding = findEmbedding (*audio().editor);
     ASSERT_NE (embedding, nullptr);
-    unsigned long pluginWindow = 0;
-    ASSERT_TRUE (test::runUntil ([&] { return (pluginWindow = test::firstChildWindow (embedding->getHostWindowID())) != 0; }));
+    shown.hostWindow = embedding->getHostWindowID();
+    ASSERT_TRUE (test::runUntil ([&] { return (shown.pluginWindow = test::firstChildWindow (shown.hostWindow)) != 0; }));
     test::handleXEventsSentSoFar();
+    ASSERT_TRUE (test::jucesConnectionWatches (shown.pluginWindow));
+}
 
-    // The plug-in resizes its window; JUCE's answer waits in the message queue.
-    ASSERT_TRUE (test::setWindowBoundsFromOutside (pluginWindow, 0, 0, 321, 123));
-    test::handleXEventsSentSoFar();
-
-    juce::Component::SafePointer<juce::AudioProcessorEditor> editor (audio().editor.get());
+juce::Component::SafePointer<juce::AudioProcessorEditor> AudioManagerTest::swapOut (const test::StandInControl& next)
+{
+    juce::Component::SafePointer<juce::AudioProcessorEditor> unloaded (audio().editor.get());
     audio().unloadPlugin();
     EXPECT_EQ (audio().editor, nullptr);
     EXPECT_EQ (view->getNumChildComponents(), 0);
 
-    // The same library loads again at once, as after a swap.
+    next.useInThisProcess();
     audio().deviceManager.addAudioCallback (&audio().getAudioCallback());
+    return unloaded;
+}
 
-    // The queue runs out (the message queue keeps its order), and the old
-    // editor is gone by then.
+void AudioManagerTest::expectTheNextLoadServed (test::StandInControl& next,
+                                                const juce::Component::SafePointer<juce::AudioProcessorEditor>& unloaded)
+{
+    // What was queued before this runs before it (the queue keeps its order).
     bool queueRanOut = false;
     juce::MessageManager::callAsync ([&queueRanOut] { queueRanOut = true; });
-    EXPECT_TRUE (test::runUntil ([&] { return queueRanOut && editor == nullptr; }));
+    EXPECT_TRUE (test::runUntil ([&] { return queueRanOut && unloaded == nullptr; }));
 
-    // The new editor embeds its window, and the plug-in is still served.
     ASSERT_TRUE (bus->waitFor ("create_sonvella_editor", 1));
     ASSERT_NE (audio().editor, nullptr);
-    embedding = findEmbedding (*audio().editor);
+    auto* embedding = findEmbedding (*audio().editor);
     ASSERT_NE (embedding, nullptr);
     EXPECT_TRUE (test::runUntil ([&] { return test::firstChildWindow (embedding->getHostWindowID()) != 0; }));
-    // Greeted over the renewed pipe, the new instance is connected.
-    ASSERT_TRUE (test::runUntil ([&] { return greetings() == 2; })) << control.describe();
-    control.send ("host-send still_served");
-    EXPECT_TRUE (control.waitForJournalLine ("host > still_served")) << control.describe();
 
-    view->removeFromDesktop();
-    audio().unloadPlugin();
-    ProcessWide<LateRelease>::destroy();
+    // Greeted over the renewed pipe, the new instance is connected.
+    ASSERT_TRUE (next.waitForJournalLine ("host < ready_for_login~0~0~0")) << next.describe();
+    next.send ("host-send still_served");
+    EXPECT_TRUE (next.waitForJournalLine ("host > still_served")) << next.describe();
+}
+
+// JUCE answers a resize of the plug-in's own window with a message to the
+// editor's embedding. An unload that comes before that message has run (the
+// plug-in resized its window just before a swap) must leave it a live editor,
+// and the next editor of the same library must still be served.
+TEST_F (AudioManagerTest, AnEditorUnloadedWhileAResizeOfItsWindowIsQueuedOutlivesTheQueuedWork)
+{
+    ProgramsLateRelease late (*this); // as the program has one
+    test::StandInControl control, next;
+    ShownEditor shown;
+    ASSERT_NO_FATAL_FAILURE (showConnectedEditor (control, shown));
+
+    // The plug-in resizes its window; JUCE's answer waits in the message queue.
+    ASSERT_TRUE (test::setWindowBoundsFromOutside (shown.pluginWindow, 0, 0, 321, 123));
+    test::handleXEventsSentSoFar();
+
+    auto unloaded = swapOut (next);
+    expectTheNextLoadServed (next, unloaded);
+}
+
+// The embedding takes a window that the X server reported inside its host
+// window. A window made there just before an unload, whose news JUCE read
+// then (as its repaint step reads events) but handles only after it, is
+// taken by the unloaded editor's embedding, which answers its resize with a
+// message queued behind the unload's own: the editor must outlive that too.
+TEST_F (AudioManagerTest, AnEditorWhoseEmbeddingTakesAWindowAfterTheUnloadOutlivesWhatItQueuesForIt)
+{
+    ProgramsLateRelease late (*this);
+    test::StandInControl control, next;
+    ShownEditor shown;
+    ASSERT_NO_FATAL_FAILURE (showConnectedEditor (control, shown));
+
+    // Read into Xlib's queue, not handled.
+    test::OutsideChildWindow window (shown.hostWindow);
+    ASSERT_NE (window.id(), 0u);
+    test::readXEventsSentSoFar();
+
+    auto unloaded = swapOut (next);
+
+    // Handled now, the news has the embedding take the window; the answer to
+    // its resize waits in the message queue.
+    test::handleXEventsSentSoFar();
+    ASSERT_TRUE (test::jucesConnectionWatches (window.id()));
+    ASSERT_TRUE (test::setWindowBoundsFromOutside (window.id(), 0, 0, 321, 123));
+    test::handleXEventsSentSoFar();
+
+    expectTheNextLoadServed (next, unloaded);
 }
 
 TEST_F (AudioManagerTest, MidiBeforeTheFirstDeviceStartIsDroppedAndLaterMidiReachesThePlugIn)

@@ -13,6 +13,55 @@ extern char** environ;
 
 namespace sv::test
 {
+namespace
+{
+// Where the sanitizers write their reports instead of to standard error:
+// log_path=P in their options writes P.PID.
+juce::StringArray sanitizerLogPaths (const juce::StringPairArray& environment)
+{
+    juce::StringArray paths;
+
+    for (auto* variable : { "ASAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS" })
+    {
+        const auto options = environment.containsKey (variable) ? environment[variable]
+                                                                : juce::SystemStats::getEnvironmentVariable (variable, {});
+
+        for (const auto& option : juce::StringArray::fromTokens (options, ": ", ""))
+            if (option.startsWith ("log_path=") && juce::File::isAbsolutePath (option.fromFirstOccurrenceOf ("=", false, false)))
+                paths.add (option.fromFirstOccurrenceOf ("=", false, false));
+    }
+
+    return paths;
+}
+
+// Where a sanitizer's report begins in a program's output, or -1.
+int sanitizerReportStart (const juce::String& output)
+{
+    int start = -1;
+
+    for (auto* marker : { "ERROR: AddressSanitizer", "WARNING: ThreadSanitizer", "ERROR: ThreadSanitizer",
+                          "ERROR: LeakSanitizer", "ERROR: UndefinedBehaviorSanitizer", ": runtime error: " })
+    {
+        const auto found = output.indexOf (marker);
+
+        if (found >= 0 && (start < 0 || found < start))
+            start = found;
+    }
+
+    // From the start of its line, and the rule that ThreadSanitizer draws above it.
+    if (start >= 0)
+    {
+        start = output.substring (0, start).lastIndexOfChar ('\n') + 1;
+        const auto before = output.substring (0, start).trimEnd();
+
+        if (before.endsWith ("=================="))
+            start = before.lastIndexOfChar ('\n') + 1;
+    }
+
+    return start;
+}
+} // namespace
+
 ProgramRunner::~ProgramRunner()
 {
     if (isRunning())
@@ -46,6 +95,7 @@ bool ProgramRunner::start (const juce::String& program, const juce::StringArray&
     envp.push_back (nullptr);
 
     name = juce::File (program).getFileName();
+    reportPrefixes = sanitizerLogPaths (environment);
     outputFile = testRoot().getNonexistentChildFile ("output", ".txt", false);
 
     posix_spawn_file_actions_t actions;
@@ -164,7 +214,17 @@ juce::String ProgramRunner::describe()
         return lines.joinIntoString ("\n");
     };
 
-    text << "; the end of its output:\n" << lastLines (output());
+    const auto printed = output();
+
+    if (const auto reportStart = sanitizerReportStart (printed); reportStart >= 0)
+        text << "; the end of its output before a sanitizer's report:\n" << lastLines (printed.substring (0, reportStart))
+             << "\nthe report and what followed it, whole:\n" << printed.substring (reportStart).trimEnd();
+    else
+        text << "; the end of its output:\n" << lastLines (printed);
+
+    for (const auto& prefix : reportPrefixes)
+        if (const juce::File report (prefix + "." + juce::String ((int) pid)); report.existsAsFile())
+            text << "\nits sanitizer report " << report.getFullPathName() << ", whole:\n" << report.loadFileAsString().trimEnd();
 
     if (progressLog != juce::File())
         text << "\nthe last steps it logged (" << progressLog.getFileName() << "):\n" << lastLines (progressLog.loadFileAsString());

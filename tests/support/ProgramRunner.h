@@ -40,7 +40,9 @@ public:
 
     /** The program's name and how it ended ("exited with status 1", "ended
         by signal 9 (Killed)") or that it runs, then the end of its output
-        and of its progress log: for failure messages. */
+        and of its progress log: for failure messages. A sanitizer's report
+        is shown whole, from the program's output or from the file that the
+        sanitizer's log_path gave it: its first lines say what it is. */
     juce::String describe();
 
     pid_t processId() const noexcept { return pid; }
@@ -51,5 +53,6 @@ private:
     int exitStatus = -1, endSignal = 0;
     bool exited = false;
     juce::File outputFile, progressLog;
+    juce::StringArray reportPrefixes; // the sanitizers' log_path, as the program got them
 };
 } // namespace sv::test

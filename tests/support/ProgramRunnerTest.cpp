@@ -39,9 +39,12 @@ class LifelineTest : public ::testing::TestWithParam<EndedProgramCase>
 {
 };
 
-// The program writes its last words (and, in some cases, the file) and ends.
-// The wait runs until the program has ended: it ends with it, not at a bound.
-TEST_P (LifelineTest, AWaitOnAProgramEndsWithIt)
+// The program writes its last words (and, in some cases, the file) and has
+// ended before the wait begins. The wait ends with it, saying how it ended,
+// rather than at its ceiling: that is brought down to seconds here, so a wait
+// that missed the end fails with the ceiling's words instead of after ten
+// minutes.
+TEST_P (LifelineTest, AWaitOnAnEndedProgramEndsAtOnce)
 {
     const auto& c = GetParam();
     const auto file = test::makeTempFolder ("lifeline").getChildFile ("written");
@@ -51,15 +54,17 @@ TEST_P (LifelineTest, AWaitOnAProgramEndsWithIt)
     test::ProgramRunner program;
     program.followProgressIn (progress);
     ASSERT_TRUE (program.start ("/bin/sh", { "-c", juce::String ("echo last words; ") + c.script, file.getFullPathName() }));
+    ASSERT_NE (program.waitForExit(), 0) << program.describe();
 
+    const test::ShortCeiling ceiling;
     const auto result = test::runUntil ([&] { return c.wantFile ? file.existsAsFile() : false; }, program);
 
     EXPECT_EQ ((bool) result, c.succeeds) << result.message();
-    EXPECT_FALSE (program.isRunning());
 
     if (! c.succeeds)
     {
-        EXPECT_THAT (result.message(), ::testing::AllOf (::testing::HasSubstr (c.description), ::testing::HasSubstr ("last words"),
+        EXPECT_THAT (result.message(), ::testing::AllOf (::testing::StartsWith ("the wait ended with the program"),
+                                                         ::testing::HasSubstr (c.description), ::testing::HasSubstr ("last words"),
                                                          ::testing::HasSubstr ("last step")));
     }
 }
@@ -72,5 +77,46 @@ INSTANTIATE_TEST_SUITE_P (
         // What the program did before it ended still counts.
         EndedProgramCase { "ConditionMetBeforeTheEnd", "touch \"$0\"; exit 1", true, true, "" }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+// A program that ends with a sanitizer's report is described with the whole
+// report, however long, whether the report went to its output or, through
+// log_path, to a file of its own: the report's first lines say what it was.
+TEST (ProgramRunnerTest, ASanitizersReportIsDescribedWhole)
+{
+    const auto folder = test::makeTempFolder ("report");
+    const auto logPath = folder.getChildFile ("tsan").getFullPathName();
+
+    // Sixty lines of report between a first and a last line, then status 66.
+    const juce::String report ("echo ==================; echo 'WARNING: ThreadSanitizer: data race (pid=1)'; "
+                               "i=0; while [ $i -lt 60 ]; do echo \"    #$i frame\"; i=$((i+1)); done; "
+                               "echo '  Location is global at 0x0 (first line of the tail)'; echo 'SUMMARY: ThreadSanitizer: data race'");
+
+    for (const bool toFile : { false, true })
+    {
+        SCOPED_TRACE (toFile ? "to its log_path file" : "to its output");
+
+        juce::StringPairArray environment;
+        environment.set ("TSAN_OPTIONS", "halt_on_error=1 log_path=" + logPath);
+        const auto script = "echo before the report; "
+                            + (toFile ? "{ " + report + "; } > \"$0.$$\"" : report)
+                            + "; exit 66";
+
+        test::ProgramRunner program;
+        ASSERT_TRUE (program.start ("/bin/sh", { "-c", script, logPath }, environment));
+        ASSERT_EQ (program.waitForExit(), 66);
+
+        const auto description = program.describe();
+        EXPECT_THAT (description.toStdString(),
+                     ::testing::AllOf (::testing::HasSubstr ("exited with status 66"), ::testing::HasSubstr ("before the report"),
+                                       ::testing::HasSubstr ("WARNING: ThreadSanitizer: data race"), ::testing::HasSubstr ("#0 frame"),
+                                       ::testing::HasSubstr ("#59 frame"), ::testing::HasSubstr ("Location is global"),
+                                       ::testing::HasSubstr ("SUMMARY: ThreadSanitizer")));
+
+        if (toFile)
+        {
+            EXPECT_THAT (description.toStdString(), ::testing::HasSubstr (logPath.toStdString() + "." + std::to_string (program.processId())));
+        }
+    }
+}
 } // namespace
 } // namespace sv

@@ -23,9 +23,18 @@ juce::String Lifeline::describe() const
     return descriptions.joinIntoString ("\n");
 }
 
+namespace
+{
+thread_local bool shortCeiling = false;
+} // namespace
+
+ShortCeiling::ShortCeiling() { shortCeiling = true; }
+ShortCeiling::~ShortCeiling() { shortCeiling = false; }
+
 ::testing::AssertionResult runUntil (const std::function<bool()>& condition, const Lifeline& lifeline)
 {
     const auto started = juce::Time::getMillisecondCounter();
+    const auto ceilingMs = shortCeiling ? ownWorkMs() : hungTestMs;
 
     for (;;)
     {
@@ -38,9 +47,9 @@ juce::String Lifeline::describe() const
         if (ended != nullptr)
             return ::testing::AssertionFailure() << "the wait ended with the program: " << ended->describe();
 
-        if (juce::Time::getMillisecondCounter() - started > (juce::uint32) hungTestMs)
-            return ::testing::AssertionFailure() << "still waiting after " << hungTestMs / 1000
-                                                 << " s, which only a hung test takes: " << lifeline.describe();
+        if (juce::Time::getMillisecondCounter() - started > (juce::uint32) ceilingMs)
+            return ::testing::AssertionFailure() << "still waiting after " << ceilingMs / 1000
+                                                 << " s, the wait's ceiling, which only a hung test reaches: " << lifeline.describe();
 
         if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
             mm->runDispatchLoopUntil (10);

@@ -52,4 +52,19 @@ private:
     condition holds; fails at once when a program of the lifeline has ended,
     or at the ceiling for a hung test, with what the programs did. */
 ::testing::AssertionResult runUntil (const std::function<bool()>& condition, const Lifeline& lifeline);
+
+/** While it exists, the waits on programs of this thread reach their ceiling
+    after ownWorkMs() instead of hungTestMs. Only for the tests of the waits
+    themselves, around a wait on a program that has already ended: that wait
+    must fail at once, saying so, and one that misses the end then fails in
+    seconds with the ceiling's message instead of after ten minutes. */
+class ShortCeiling final
+{
+public:
+    ShortCeiling();
+    ~ShortCeiling();
+
+    ShortCeiling (const ShortCeiling&) = delete;
+    ShortCeiling& operator= (const ShortCeiling&) = delete;
+};
 } // namespace sv::test

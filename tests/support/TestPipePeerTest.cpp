@@ -43,8 +43,10 @@ TEST (TestPipePeerTest, HearsAHostThatWasSilentForSeconds)
 }
 
 // A host killed while the peer is connected leaves its FIFOs behind, and
-// nothing of JUCE's client notices: the peer's sends fail and its waits end
-// with the host, whether or not the peer was told which program it is.
+// nothing of JUCE's client notices. A write of a peer that was not told which
+// program the host is goes to the FIFO, and fails there instead of retrying
+// for ever; a peer told its host ends its waits with it, at once (under a
+// ceiling of seconds, so that a wait that missed the end fails quickly).
 TEST (TestPipePeerTest, AKilledHostFailsTheSendsAndWaitsAtOnce)
 {
     const auto pipePath = test::makeTempFolder ("peer").getChildFile ("pipe").getFullPathName();
@@ -60,16 +62,18 @@ TEST (TestPipePeerTest, AKilledHostFailsTheSendsAndWaitsAtOnce)
     ASSERT_TRUE (told.open (pipePath, host));
     ASSERT_TRUE (untold.open (pipePath));
     ASSERT_TRUE (told.sendText ("connected"));
+    ASSERT_TRUE (untold.sendText ("connected"));
 
     host.signal (SIGKILL);
     ASSERT_NE (host.waitForExit(), 0);
 
-    EXPECT_FALSE (told.sendText ("connected"));
     EXPECT_FALSE (untold.sendText ("connected")) << "the first write to an ended host fails instead of retrying";
 
+    const test::ShortCeiling ceiling;
     const auto waited = told.waitFor ("ready_for_login~0~0~0");
     EXPECT_FALSE (waited);
-    EXPECT_THAT (waited.message(), ::testing::HasSubstr ("ended by signal 9"));
+    EXPECT_THAT (waited.message(), ::testing::AllOf (::testing::StartsWith ("the wait ended with the program"),
+                                                     ::testing::HasSubstr ("ended by signal 9")));
 }
 } // namespace
 } // namespace sv

@@ -10,6 +10,7 @@
 #include <boost/interprocess/shared_memory_object.hpp>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -170,10 +171,17 @@ void processBlockStreaming (benchmark::State& state)
     timeBlocks (state, [&] (juce::AudioBuffer<float>& block) { streaming.processor->processBlock (block, midi); });
 }
 
+/** The least a block can cost: both channels copied into the segment and
+    the block cleared, and, when readClock is set, the one clock read that
+    stamps every block (the editor's "in sync" light reads it). Where the
+    clock is slow to read (a virtual machine's clock source), that read is a
+    large part of the floor. */
+template <bool readClock>
 void copyAndClearFloor (benchmark::State& state)
 {
     auto& segment = getRelay().block;
     int position = 0;
+    std::atomic<double> stamp { 0.0 };
 
     timeBlocks (state, [&] (juce::AudioBuffer<float>& block)
     {
@@ -184,16 +192,25 @@ void copyAndClearFloor (benchmark::State& state)
         std::copy_n (block.getReadPointer (1), blockSize, segment.right + position);
         position += blockSize;
         block.clear();
+
+        if constexpr (readClock)
+            stamp.store (juce::Time::getMillisecondCounterHiRes(), std::memory_order_relaxed);
     });
 }
+
+void copyAndClearFloor (benchmark::State& state) { copyAndClearFloor<false> (state); }
+void copyClearAndClockFloor (benchmark::State& state) { copyAndClearFloor<true> (state); }
 } // namespace
 
 BENCHMARK (processBlockStreaming)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (copyAndClearFloor)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (copyClearAndClockFloor)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 namespace
 {
 const bool registered = sv::bench::addPairedRow ({ "Relay processBlock", "processBlockStreaming",
                                                    "copy both channels, clear", "copyAndClearFloor", "<= 1.5x" })
+                        && sv::bench::addPairedRow ({ "Relay processBlock", "processBlockStreaming",
+                                                      "copy, clear, one clock read", "copyClearAndClockFloor", "<= 1.5x" })
                         && sv::bench::atEndOfRun ([] { relay.reset(); });
 } // namespace

@@ -12,13 +12,13 @@ namespace sv
     a resize of that window with a message to itself, and the VST3 host frees
     its run loop together with the last plug-in instance while the same
     message-loop round may still call that run loop's file-descriptor
-    callbacks. So the editor leaves the view at once and is deleted behind
-    every message queued by then (and behind what its embedding queued since,
-    when it took a window again); its graph follows at the end of the next
-    message-loop round, or of this one when an earlier graph is due then:
-    after every run-loop callback of that round. The program creates one at
-    start and deletes it after its message loop has ended (what still waits
-    goes then); without one, both go at once. */
+    callbacks. So the editor leaves the view at once, its embedding lets go
+    of the plug-in's window and takes no other (so it queues nothing more),
+    and it is deleted behind every message queued by then; its graph follows
+    at the end of the next message-loop round, or of this one when an
+    earlier graph is due then: after every run-loop callback of that round.
+    The program creates one at start and deletes it after its message loop
+    has ended (what still waits goes then); without one, both go at once. */
 class LateRelease final
 {
 public:

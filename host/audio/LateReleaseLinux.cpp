@@ -6,8 +6,6 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <deque>
 
 #include <fcntl.h>
@@ -21,58 +19,49 @@ namespace
 // descriptor this high comes after every run-loop descriptor of a plug-in.
 constexpr int lateDescriptorFloor = 1000;
 
-// JUCE's embedding asks its X connection for the structure events of the
-// window it holds, and of no other window inside its host window; it drops
-// them when it lets go. So the X server tells whether it holds one, as long
-// as that window stays inside the host window: the plug-in keeps its own
-// there until its view is removed, when the editor is deleted.
-bool holdsAWindow (juce::XEmbedComponent& embedding)
+// JUCE's embedding queues work with its own address in one place: when it
+// handles a ConfigureNotify of the window it holds. It takes a window only
+// when it handles a CreateNotify or a ReparentNotify into its host window,
+// which its X connection hears of through that window's
+// SubstructureNotifyMask. So it lets go of the window it holds, stops hearing
+// of windows made or put there and drops that news already read (JUCE uses
+// it for nothing else): from here on, whatever the plug-in does with
+// windows, it takes none and queues nothing.
+void stopTakingWindows (juce::XEmbedComponent& embedding)
 {
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    const auto host = (::Window) embedding.getHostWindowID();
 
-    if (display == nullptr)
-        return false;
+    if (display == nullptr || host == 0)
+        return;
 
     auto* x11 = juce::X11Symbols::getInstance();
     juce::XWindowSystemUtilities::ScopedXLock lock;
 
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    bool watched = false;
+    // The mask JUCE gives its host window, without its children's news.
+    x11->xSelectInput (display, host, StructureNotifyMask | FocusChangeMask);
+    embedding.removeClient();
 
-    if (x11->xQueryTree (display, (::Window) embedding.getHostWindowID(), &root, &parent, &children, &count) != 0)
-    {
-        for (unsigned int i = 0; i < count && ! watched; ++i)
-        {
-            XWindowAttributes attributes;
-            watched = x11->xGetWindowAttributes (display, children[i], &attributes) != 0
-                      && (attributes.your_event_mask & StructureNotifyMask) != 0;
-        }
-    }
+    // The server handled the selection before it answers this round trip:
+    // whatever it reported under the old one is in Xlib's queue now.
+    x11->xSync (display, False);
 
-    if (children != nullptr)
-        x11->xFree (children);
+    // For both, xany.window is the window whose children are reported: the
+    // host window (XCreateWindowEvent's parent, XReparentEvent's event).
+    XEvent event;
 
-    return watched;
+    for (auto type : { CreateNotify, ReparentNotify })
+        while (x11->xCheckTypedWindowEvent (display, host, type, &event) == True) {}
 }
 
-// JUCE queues its answer to a resize of the plug-in's window only while an
-// embedding holds that window. Lets go of it; true when an embedding held one.
-bool stopEmbedding (juce::Component& component)
+void stopEmbedding (juce::Component& component)
 {
-    bool held = false;
-
     if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (&component))
-    {
-        held = holdsAWindow (*embedding);
-        embedding->removeClient();
-    }
+        stopTakingWindows (*embedding);
 
     for (auto* child : component.getChildren())
-        held = stopEmbedding (*child) || held;
-
-    return held;
+        stopEmbedding (*child);
 }
 } // namespace
 
@@ -84,9 +73,6 @@ struct LateRelease::Pimpl
         // In this order, so that the editor, which refers to the plug-in, goes first.
         std::unique_ptr<juce::AudioProcessorGraph> graph;
         std::unique_ptr<juce::AudioProcessorEditor> editor;
-
-        // Of the one posted deletion that may delete these.
-        std::uint64_t ticket = 0;
     };
 
     Pimpl()
@@ -119,61 +105,34 @@ struct LateRelease::Pimpl
         pendingGraphs.clear();
     }
 
+    // JUCE's message queue keeps its order: the deletion runs after all that
+    // was queued for the editor before the release, and its embeddings queue
+    // nothing after it (stopEmbedding). It also runs before whatever the
+    // unload led to is handled, such as the next load: a plug-in's JUCE keeps
+    // one attachment to the host's run loop for all editors of its library,
+    // and the first editor to go ends it for all. One deletion is posted per
+    // release and they run in that order, so each deletes the oldest waiting.
+    // (Left unposted or unrun, the editor goes with this object.)
     void add (Retired retired)
     {
         awaiting.push_back (std::move (retired));
-        postDeletion (awaiting.back());
-    }
 
-    // JUCE's message queue keeps its order: this runs after everything queued
-    // for the editor so far. It also runs before whatever the unload led to
-    // is handled, such as the next load: a plug-in's JUCE keeps one
-    // attachment to the host's run loop for all editors of its library, and
-    // the first editor to go ends it for all. (Left unposted or unrun, the
-    // editor goes with this object.)
-    void postDeletion (Retired& retired)
-    {
-        retired.ticket = ++lastTicket;
-
-        juce::MessageManager::callAsync ([weakThis = juce::WeakReference<Pimpl> (this), ticket = retired.ticket]
+        juce::MessageManager::callAsync ([weakThis = juce::WeakReference<Pimpl> (this)]
                                          {
                                              if (weakThis != nullptr)
-                                                 weakThis->deleteEditor (ticket);
+                                                 weakThis->deleteOldestEditor();
                                          });
     }
 
-    // Unloaded editors are deleted here; their graphs at the end of the next
-    // round, or of this one when an earlier graph is due then.
-    void deleteEditor (std::uint64_t ticket)
+    // The editor is deleted here; its graph at the end of the next round, or
+    // of this one when an earlier graph is due then.
+    void deleteOldestEditor()
     {
-        auto found = std::find_if (awaiting.begin(), awaiting.end(),
-                                   [ticket] (const Retired& r) { return r.ticket == ticket; });
-
-        if (found == awaiting.end())
+        if (awaiting.empty())
             return;
 
-        // JUCE's embedding queues work with its own address in one place: when
-        // it handles a ConfigureNotify of the window it holds. Once it has let
-        // go, it takes a window again only by handling a CreateNotify or a
-        // ReparentNotify into its host window (read before the release,
-        // handled since), and keeps one until told to let go. So an embedding
-        // that holds none now has held none since the last post, and all it
-        // queued before that post has run: the editor can go. One that holds
-        // a window lets go and is deleted behind what it queued meanwhile.
-        // Each further post needs another window put into the host window and
-        // taken; the plug-in puts in one, when attached. The next load makes
-        // its editor three posts after its first message (its async update,
-        // the instance's creation, the bus), each posted as the one before
-        // runs: posted before that message, this stays ahead even when posted
-        // again three times.
-        if (found->editor != nullptr && stopEmbedding (*found->editor))
-        {
-            postDeletion (*found);
-            return;
-        }
-
-        auto retired = std::move (*found);
-        awaiting.erase (found);
+        auto retired = std::move (awaiting.front());
+        awaiting.pop_front();
         retired.editor.reset();
 
         if (retired.graph != nullptr)
@@ -193,7 +152,6 @@ struct LateRelease::Pimpl
     }
 
     int readEnd = -1, writeEnd = -1;
-    std::uint64_t lastTicket = 0;
     std::deque<Retired> awaiting;
     std::vector<std::unique_ptr<juce::AudioProcessorGraph>> pendingGraphs;
 
@@ -210,6 +168,7 @@ void LateRelease::release (std::unique_ptr<juce::AudioProcessorEditor> editor, s
         if (auto* parent = editor->getParentComponent())
             parent->removeChildComponent (editor.get());
 
+        // From here on its embeddings take no window, so queue nothing.
         stopEmbedding (*editor);
     }
 

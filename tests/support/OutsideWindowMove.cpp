@@ -40,20 +40,40 @@ unsigned long firstChildWindow (unsigned long window)
     return first;
 }
 
-OutsideChildWindow::OutsideChildWindow (unsigned long parent)
-    : display (XOpenDisplay (nullptr))
-{
-    if (display == nullptr)
-        return;
+OutsideWindows::OutsideWindows() : display (XOpenDisplay (nullptr)) {}
 
-    auto* connection = static_cast<Display*> (display);
-    window = XCreateSimpleWindow (connection, (Window) parent, 0, 0, 40, 30, 0, 0, 0);
-    XSync (connection, False);
-}
-
-OutsideChildWindow::~OutsideChildWindow()
+OutsideWindows::~OutsideWindows()
 {
     if (display != nullptr)
-        XCloseDisplay (static_cast<Display*> (display)); // destroys the window
+        XCloseDisplay (static_cast<Display*> (display)); // destroys the windows
+}
+
+unsigned long OutsideWindows::makeInside (unsigned long parent)
+{
+    if (display == nullptr)
+        return 0;
+
+    auto* connection = static_cast<Display*> (display);
+    auto window = XCreateSimpleWindow (connection, (Window) parent, 0, 0, 40, 30, 0, 0, 0);
+    XSync (connection, False);
+    return window;
+}
+
+void OutsideWindows::destroy (unsigned long window)
+{
+    if (auto* connection = static_cast<Display*> (display))
+    {
+        XDestroyWindow (connection, (Window) window);
+        XSync (connection, False);
+    }
+}
+
+void OutsideWindows::moveToTheRoot (unsigned long window)
+{
+    if (auto* connection = static_cast<Display*> (display))
+    {
+        XReparentWindow (connection, (Window) window, DefaultRootWindow (connection), 0, 0);
+        XSync (connection, False);
+    }
 }
 } // namespace sv::test

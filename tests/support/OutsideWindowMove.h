@@ -12,23 +12,29 @@ bool setWindowBoundsFromOutside (unsigned long window, int x, int y, int width, 
     X connection of its own; 0 when it has none. */
 unsigned long firstChildWindow (unsigned long window);
 
-/** A window that another program makes inside an X window, from an X
-    connection of its own, as a plug-in does in the window its host gives it.
-    It exists once constructed and goes with this object. */
-class OutsideChildWindow final
+/** Windows that another program makes inside X windows, and may destroy or
+    move out again, from an X connection of its own, as a plug-in does in the
+    window its host gives it. Each call returns once the X server has done
+    it; the windows that still exist go with this object. */
+class OutsideWindows final
 {
 public:
-    explicit OutsideChildWindow (unsigned long parent);
-    ~OutsideChildWindow();
+    OutsideWindows();
+    ~OutsideWindows();
 
-    OutsideChildWindow (const OutsideChildWindow&) = delete;
-    OutsideChildWindow& operator= (const OutsideChildWindow&) = delete;
+    OutsideWindows (const OutsideWindows&) = delete;
+    OutsideWindows& operator= (const OutsideWindows&) = delete;
 
-    /** The window; 0 when the display cannot be opened. */
-    unsigned long id() const { return window; }
+    /** A new window inside parent; 0 when the display cannot be opened. */
+    unsigned long makeInside (unsigned long parent);
+
+    /** Destroys one of them. */
+    void destroy (unsigned long window);
+
+    /** Moves one of them out of its parent, into the root window. */
+    void moveToTheRoot (unsigned long window);
 
 private:
     void* display = nullptr;
-    unsigned long window = 0;
 };
 } // namespace sv::test

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <memory>
+
 namespace sv
 {
 namespace
@@ -37,6 +39,73 @@ float rmsOfChannel0 (int64_t start, int count)
 
     return (float) std::sqrt (sum / count);
 }
+
+/** As a plug-in could, puts another window into an unloaded editor's old
+    host window and resizes it at every pass through the message queue until
+    that editor is gone, and has JUCE handle the news each time, as the
+    program does from a message at each vblank (QueuedWindowEvents). JUCE
+    runs what is posted while its queue runs in that same round of the loop,
+    so the news is handled from a message, between any two others. The first
+    window comes at once, before the queue runs. Gives up after the bound of
+    a wait on the test's own work. */
+class WindowsPutIntoTheOldHostWindow final
+{
+public:
+    WindowsPutIntoTheOldHostWindow (unsigned long hostWindow,
+                                    const juce::Component::SafePointer<juce::AudioProcessorEditor>& unloaded)
+        : state (std::make_shared<State> (hostWindow, unloaded))
+    {
+        putAnother (state);
+    }
+
+    ~WindowsPutIntoTheOldHostWindow() { state->stopped = true; }
+
+    int windowsPut() const { return state->put; }
+    int windowsTaken() const { return state->taken; }
+    bool gaveUp() const { return state->gaveUp; }
+
+private:
+    struct State
+    {
+        State (unsigned long hostWindowToUse, const juce::Component::SafePointer<juce::AudioProcessorEditor>& unloadedToUse)
+            : hostWindow (hostWindowToUse), unloaded (unloadedToUse)
+        {
+        }
+
+        unsigned long hostWindow;
+        juce::Component::SafePointer<juce::AudioProcessorEditor> unloaded;
+        test::OutsideWindows plugIn;
+        juce::uint32 deadline = juce::Time::getMillisecondCounter() + (juce::uint32) test::ownWorkMs();
+        int put = 0, taken = 0;
+        bool stopped = false, gaveUp = false;
+    };
+
+    static void putAnother (const std::shared_ptr<State>& s)
+    {
+        if (s->stopped || s->unloaded == nullptr)
+            return;
+
+        if (juce::Time::getMillisecondCounter() > s->deadline)
+        {
+            s->gaveUp = true;
+            return;
+        }
+
+        const auto window = s->plugIn.makeInside (s->hostWindow);
+        ++s->put;
+        test::handleXEventsSentSoFar();
+
+        if (test::jucesConnectionWatches (window))
+            ++s->taken;
+
+        test::setWindowBoundsFromOutside (window, 0, 0, 321, 123);
+        test::handleXEventsSentSoFar();
+
+        juce::MessageManager::callAsync ([s] { putAnother (s); });
+    }
+
+    std::shared_ptr<State> state;
+};
 
 class AudioManagerTest : public test::AudioHostFixture
 {
@@ -76,6 +145,23 @@ protected:
         over the renewed pipe, is still served. */
     void expectTheNextLoadServed (test::StandInControl& next,
                                   const juce::Component::SafePointer<juce::AudioProcessorEditor>& unloaded);
+
+    /** What the plug-in does with a window that it made inside its editor's
+        host window just before the unload, once it has resized it. */
+    enum class ThenTheWindow
+    {
+        staysThere,
+        isDestroyed,
+        isMovedOut
+    };
+
+    /** Shows the editor; the plug-in makes a window inside its host window,
+        whose news JUCE reads just before the unload (as its repaint step
+        reads events) and handles after it. The plug-in resizes that window
+        and does `then` with it before the deletion runs. The unloaded
+        editor's embedding must not take the window, and the next load must
+        be served. */
+    void expectAWindowMadeJustBeforeTheUnloadNotTaken (ThenTheWindow then);
 };
 
 TEST_F (AudioManagerTest, WithoutAPluginTheOutputCarriesTheInputAndTheLevels)
@@ -488,12 +574,14 @@ TEST_F (AudioManagerTest, AnEditorUnloadedWhileAResizeOfItsWindowIsQueuedOutlive
     expectTheNextLoadServed (next, unloaded);
 }
 
-// The embedding takes a window that the X server reported inside its host
-// window. A window made there just before an unload, whose news JUCE read
-// then (as its repaint step reads events) but handles only after it, is
-// taken by the unloaded editor's embedding, which answers its resize with a
-// message queued behind the unload's own: the editor must outlive that too.
-TEST_F (AudioManagerTest, AnEditorWhoseEmbeddingTakesAWindowAfterTheUnloadOutlivesWhatItQueuesForIt)
+// The embedding takes a window that its X connection reports made in, or
+// put into, its host window, and answers a resize of the window it holds
+// with a message to itself. Had the unloaded editor's embedding taken such a
+// window (news read just before the unload, handled after it), that message
+// could come after the editor's deletion: JUCE handles no DestroyNotify and
+// no ReparentNotify out of the host window, so the window gone from there is
+// still its own.
+void AudioManagerTest::expectAWindowMadeJustBeforeTheUnloadNotTaken (ThenTheWindow then)
 {
     ProgramsLateRelease late (*this);
     test::StandInControl control, next;
@@ -501,20 +589,62 @@ TEST_F (AudioManagerTest, AnEditorWhoseEmbeddingTakesAWindowAfterTheUnloadOutliv
     ASSERT_NO_FATAL_FAILURE (showConnectedEditor (control, shown));
 
     // Read into Xlib's queue, not handled.
-    test::OutsideChildWindow window (shown.hostWindow);
-    ASSERT_NE (window.id(), 0u);
+    test::OutsideWindows plugIn;
+    const auto window = plugIn.makeInside (shown.hostWindow);
+    ASSERT_NE (window, 0u);
     test::readXEventsSentSoFar();
 
     auto unloaded = swapOut (next);
 
-    // Handled now, the news has the embedding take the window; the answer to
-    // its resize waits in the message queue.
+    // Handled now, the news has the embedding take nothing, so its resize
+    // queues nothing.
     test::handleXEventsSentSoFar();
-    ASSERT_TRUE (test::jucesConnectionWatches (window.id()));
-    ASSERT_TRUE (test::setWindowBoundsFromOutside (window.id(), 0, 0, 321, 123));
+    EXPECT_FALSE (test::jucesConnectionWatches (window));
+    ASSERT_TRUE (test::setWindowBoundsFromOutside (window, 0, 0, 321, 123));
+    test::handleXEventsSentSoFar();
+
+    // Before the deletion runs.
+    if (then == ThenTheWindow::isDestroyed)
+        plugIn.destroy (window);
+    else if (then == ThenTheWindow::isMovedOut)
+        plugIn.moveToTheRoot (window);
+
     test::handleXEventsSentSoFar();
 
     expectTheNextLoadServed (next, unloaded);
+}
+
+TEST_F (AudioManagerTest, AnUnloadedEditorTakesNoWindowMadeJustBeforeTheUnloadThatStaysThere)
+{
+    expectAWindowMadeJustBeforeTheUnloadNotTaken (ThenTheWindow::staysThere);
+}
+
+TEST_F (AudioManagerTest, AnUnloadedEditorTakesNoWindowMadeJustBeforeTheUnloadThatIsDestroyed)
+{
+    expectAWindowMadeJustBeforeTheUnloadNotTaken (ThenTheWindow::isDestroyed);
+}
+
+TEST_F (AudioManagerTest, AnUnloadedEditorTakesNoWindowMadeJustBeforeTheUnloadThatIsMovedOut)
+{
+    expectAWindowMadeJustBeforeTheUnloadNotTaken (ThenTheWindow::isMovedOut);
+}
+
+// A plug-in that keeps putting windows into its unloaded editor's old host
+// window does not keep that editor: it goes with the deletion posted at the
+// unload, before the next editor comes.
+TEST_F (AudioManagerTest, AnUnloadedEditorGoesWhileThePlugInKeepsPuttingWindowsIntoItsHostWindow)
+{
+    ProgramsLateRelease late (*this);
+    test::StandInControl control, next;
+    ShownEditor shown;
+    ASSERT_NO_FATAL_FAILURE (showConnectedEditor (control, shown));
+
+    auto unloaded = swapOut (next);
+    WindowsPutIntoTheOldHostWindow windows (shown.hostWindow, unloaded);
+    expectTheNextLoadServed (next, unloaded);
+
+    EXPECT_FALSE (windows.gaveUp()) << windows.windowsPut() << " windows put";
+    EXPECT_EQ (windows.windowsTaken(), 0);
 }
 
 TEST_F (AudioManagerTest, MidiBeforeTheFirstDeviceStartIsDroppedAndLaterMidiReachesThePlugIn)

@@ -19,9 +19,11 @@ namespace
 struct Outcome
 {
     std::atomic<int> successes { 0 }, failures { 0 };
-    juce::WaitableEvent ended;
+    juce::WaitableEvent ended { true };
 
-    bool hasEnded() const { return successes + failures > 0; }
+    // The event, not the counts: signalling it is the last the callback
+    // does with this, which may go as soon as the wait is over.
+    bool hasEnded() { return ended.wait (0); }
 
     /** Waits for a callback for as long as the store that serves the
         request runs: a store that ends fails the wait at once, saying how. */

@@ -106,11 +106,17 @@ TEST (PlatformTest, OpenRunsProgramsItselfAndHandsEverythingElseToTheOpener)
         SCOPED_TRACE (c.file.getFullPathName());
         EXPECT_EQ (platform::openWithShell (c.file.getFullPathName().toStdString()), c.started);
 
+        // A start returns once the program runs: its record comes, unless
+        // it ends first.
         if (c.openerArgument.isNotEmpty())
         {
             ++opened;
-            ASSERT_TRUE (test::runUntil ([&] { return opener.starts().size() == opened; }));
+            ASSERT_TRUE (opener.waitForStarts (opened));
             EXPECT_EQ (opener.starts().back().arguments, c.openerArgument);
+        }
+        else if (c.started)
+        {
+            ASSERT_TRUE (program.waitForStarts (1));
         }
     }
 
@@ -127,8 +133,9 @@ TEST (PlatformTest, OpenRunsProgramsItselfAndHandsEverythingElseToTheOpener)
     EXPECT_NE (test::parentOf (started.processId), (int) ::getpid());
     EXPECT_NE (test::sessionOf (started.processId), test::sessionOf ((int) ::getpid()));
 
+    // The wait is for the program's own end: only a hung one reaches the ceiling.
     program.release();
-    EXPECT_TRUE (test::runUntil ([&] { return ! test::processIsRunning (started.processId); }));
+    EXPECT_TRUE (test::runUntil ([&] { return ! test::processIsRunning (started.processId); }, test::hungTestMs));
 
     EXPECT_TRUE (root.findChildFiles (juce::File::findFiles, true, "pwned").isEmpty());
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());

@@ -1,42 +1,29 @@
 #include "tests/support/JackServer.h"
 
-#include "tests/support/ProgramRunner.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <jack/jack.h>
 
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace sv::test
 {
 namespace
 {
-bool waitForExit (pid_t pid, int timeoutMs)
+// A program runs by its path: jackd's is looked up once.
+juce::String jackdPath()
 {
-    for (int waited = 0; waited <= timeoutMs; waited += 10)
+    static const auto path = []
     {
-        int status = 0;
+        for (auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", ""))
+            if (folder.startsWithChar ('/') && juce::File (folder).getChildFile ("jackd").existsAsFile())
+                return juce::File (folder).getChildFile ("jackd").getFullPathName();
 
-        if (::waitpid (pid, &status, WNOHANG) == pid)
-            return true;
+        return juce::String();
+    }();
 
-        juce::Thread::sleep (10);
-    }
-
-    return false;
-}
-
-bool hasEnded (pid_t pid)
-{
-    // Not reaped here: stop() does that, as for a server that ran.
-    siginfo_t ended {};
-    return ::waitid (P_PID, (id_t) pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid;
+    return path;
 }
 } // namespace
 
@@ -62,36 +49,36 @@ JackServer::JackServer (int sampleRate, int period)
     static std::atomic<int> counter { 0 };
     name = "svtest-" + juce::String (::getpid()) + "-" + juce::String (++counter);
 
-    std::vector<std::string> args { "jackd", "-n", name.toStdString(), "--no-realtime", "-d", "dummy",
-                                    "-r", std::to_string (sampleRate), "-p", std::to_string (period) };
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back (a.data());
-    argv.push_back (nullptr);
-
     // No device reservation over D-Bus: there is no session bus in CI.
     ::setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
 
-    auto log = testRoot().getNonexistentChildFile ("jackd", ".txt", false);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 1, log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
-    const auto spawned = posix_spawnp (&pid, "jackd", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy (&actions);
+    const auto jackd = jackdPath();
 
-    if (spawned != 0)
+    if (jackd.isEmpty())
     {
-        pid = -1;
-        return;
+        failure = "no jackd on PATH";
     }
+    else if (! server.start (jackd, { "-n", name, "--no-realtime", "-d", "dummy", "-r", juce::String (sampleRate),
+                                      "-p", juce::String (period) }))
+    {
+        failure = jackd + " could not be started";
+    }
+    else
+    {
+        // The server must answer while it lives: one that has ended ends the wait.
+        const auto started = juce::Time::getMillisecondCounter();
 
-    // The server must answer while it lives: one that has ended ends the wait.
-    const auto started = juce::Time::getMillisecondCounter();
+        while (! (running = jackServerAnswers (name)) && server.isRunning())
+        {
+            if (juce::Time::getMillisecondCounter() - started > (juce::uint32) hungTestMs)
+            {
+                failure = "no answer after " + juce::String (hungTestMs / 1000) + " s, which only a hung test takes";
+                break;
+            }
 
-    while (! (running = jackServerAnswers (name)) && ! hasEnded (pid)
-           && juce::Time::getMillisecondCounter() - started < (juce::uint32) hungTestMs)
-        juce::Thread::sleep (50);
+            juce::Thread::sleep (50);
+        }
+    }
 
     previousServer = juce::SystemStats::getEnvironmentVariable ("JACK_DEFAULT_SERVER", {});
     ::setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
@@ -116,24 +103,40 @@ juce::StringPairArray JackServer::environment() const
     return variables;
 }
 
+juce::String JackServer::describe()
+{
+    juce::String text = "the JACK server " + name + ": ";
+
+    if (failure.isNotEmpty())
+        text << failure << (server.processId() > 0 ? "; " : "");
+
+    if (server.processId() > 0)
+        text << server.describe();
+
+    return text;
+}
+
 void JackServer::stop()
 {
-    if (pid <= 0)
+    if (stopped)
         return;
+
+    stopped = true;
+    running = false;
 
     // Under load a server can take a while to tell its clients and leave:
     // it is given the time. One that has to be killed leaves its shared
     // memory behind.
-    ::kill (pid, SIGTERM);
-
-    if (! waitForExit (pid, 30000))
+    if (server.isRunning())
     {
-        ::kill (pid, SIGKILL);
-        waitForExit (pid, 5000);
-    }
+        server.signal (SIGTERM);
 
-    pid = -1;
-    running = false;
+        if (server.waitForExit (30000) == -1 && server.isRunning())
+        {
+            server.signal (SIGKILL);
+            server.waitForExit();
+        }
+    }
 
     // What is left of the server now is nobody's: its segments (after a
     // kill), and the semaphore of a client still open when its server went
@@ -143,13 +146,12 @@ void JackServer::stop()
             object.deleteFile();
 }
 
-juce::String processJackServer()
+JackServer& processJackServer()
 {
     static JackServer own;
     ::setenv ("JACK_DEFAULT_SERVER", own.getName().toRawUTF8(), 1);
-    return own.getName();
+    return own;
 }
-
 juce::String jackFailuresIn (const juce::String& output)
 {
     juce::StringArray failures;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "tests/support/ProgramRunner.h"
 
-#include <sys/types.h>
+#include <juce_core/juce_core.h>
 
 namespace sv::test
 {
@@ -19,6 +19,13 @@ public:
     /** True once the server accepts clients. */
     bool isRunning() const noexcept { return running; }
 
+    /** How jackd ended (or that it runs, or why it could not be started)
+        and what it printed: for the message of a failed start or wait. */
+    juce::String describe();
+
+    /** The jackd process: what a wait on the server or on its clients leans on. */
+    ProgramRunner& program() noexcept { return server; }
+
     /** The server's name (JACK_DEFAULT_SERVER for its clients). */
     const juce::String& getName() const noexcept { return name; }
 
@@ -33,9 +40,9 @@ public:
     JackServer& operator= (const JackServer&) = delete;
 
 private:
-    juce::String name, previousServer;
-    pid_t pid = -1;
-    bool running = false;
+    juce::String name, previousServer, failure;
+    ProgramRunner server;
+    bool running = false, stopped = false;
 };
 
 /** True when a JACK client can open the named server. */
@@ -43,7 +50,7 @@ bool jackServerAnswers (const juce::String& serverName);
 
 /** A server of this test process, started on first use and stopped when
     the process ends; now the default of the process's clients. */
-juce::String processJackServer();
+JackServer& processJackServer();
 
 /** The lines of a program's output in which libjack or JUCE say that a
     client could not reach its server; "" when there are none. */

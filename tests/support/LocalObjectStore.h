@@ -46,6 +46,9 @@ public:
 
     juce::File root() const { return folder; }
 
+    /** The server's process: what a wait on the store leans on. */
+    ProgramRunner& program() noexcept { return server; }
+
     /** A zip archive of a bundle folder, as the store publishes plug-ins. */
     static juce::MemoryBlock zipOfBundle (const juce::File& bundle);
 

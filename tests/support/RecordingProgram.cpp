@@ -2,6 +2,10 @@
 
 #include "tests/support/TestEnvironment.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 namespace sv::test
 {
 namespace
@@ -12,6 +16,31 @@ juce::StringArray statFields (int processId)
 {
     const auto stat = juce::File ("/proc/" + juce::String (processId) + "/stat").loadFileAsString();
     return juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+}
+
+// The living processes that run the script: the system runs it as "sh SCRIPT ...".
+std::vector<int> processesRunning (const juce::File& script)
+{
+    const auto wanted = script.getFullPathName().toStdString();
+    std::vector<int> found;
+
+    for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+    {
+        const auto id = entry.getFileName().getIntValue();
+
+        if (id <= 0 || ! entry.getFileName().containsOnly ("0123456789"))
+            continue;
+
+        std::ifstream in ("/proc/" + std::to_string (id) + "/cmdline", std::ios::binary);
+        const std::string arguments { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+        const auto first = arguments.find ('\0');
+
+        if (first != std::string::npos && arguments.compare (first + 1, wanted.size() + 1, wanted + '\0') == 0
+            && processIsRunning (id))
+            found.push_back (id);
+    }
+
+    return found;
 }
 } // namespace
 
@@ -36,10 +65,13 @@ RecordingProgram::~RecordingProgram()
 {
     release();
 
-    // Nothing of the test outlives it: the copies see the mark within 0.1 s,
-    // and it goes with the test's folder.
+    // Nothing of the test outlives it: the copies see the mark within 0.1 s
+    // (longer under load; only a hung one reaches the ceiling), and it goes
+    // with the test's folder.
+    const auto released = juce::Time::getMillisecondCounter();
+
     for (const auto& start : starts())
-        for (int i = 0; i < 100 && processIsRunning (start.processId); ++i)
+        while (processIsRunning (start.processId) && juce::Time::getMillisecondCounter() - released < (juce::uint32) hungTestMs)
             juce::Thread::sleep (50);
 }
 
@@ -58,6 +90,31 @@ std::vector<RecordingProgram::Start> RecordingProgram::starts() const
     }
 
     return result;
+}
+
+::testing::AssertionResult RecordingProgram::waitForStarts (size_t count) const
+{
+    const auto recorded = [] (const std::vector<Start>& records, int processId)
+    {
+        return std::any_of (records.begin(), records.end(), [&] (const Start& s) { return s.processId == processId; });
+    };
+
+    runUntil ([&]
+    {
+        // The copies are looked at first: what one recorded before it ended still counts.
+        const auto running = processesRunning (file);
+        const auto records = starts();
+
+        return records.size() >= count
+            || std::none_of (running.begin(), running.end(), [&] (int id) { return ! recorded (records, id); });
+    }, hungTestMs);
+
+    if (starts().size() >= count)
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "no copy of " << file.getFullPathName() << " that has not recorded its start runs ("
+                                         << starts().size() << " of " << count << " starts recorded):\n"
+                                         << records.loadFileAsString();
 }
 
 void RecordingProgram::release()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -16,7 +17,7 @@ public:
     /** Writes the program to file, executable. */
     explicit RecordingProgram (const juce::File& file);
 
-    /** Releases whatever is still running and waits (up to 5 s) until it has ended. */
+    /** Releases whatever is still running and waits until it has ended. */
     ~RecordingProgram();
 
     struct Start
@@ -28,6 +29,12 @@ public:
 
     /** The starts recorded so far, in order. */
     std::vector<Start> starts() const;
+
+    /** Waits until count starts are recorded, for as long as a copy runs
+        that has not recorded its start: one that ends without it fails the
+        wait at once. For copies already started (a start that returns once
+        the copy runs, as the shell's "open" does). */
+    ::testing::AssertionResult waitForStarts (size_t count) const;
 
     /** Lets every started copy end. */
     void release();

@@ -1,5 +1,6 @@
 // Downloads against the local object store, a real server on loopback.
 #include "tests/support/LocalObjectStore.h"
+#include "tests/support/ProgramWait.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/core/ProcessWide.h"
 #include "toolkit/downloads/DownloadManager.h"
@@ -18,9 +19,18 @@ namespace
 struct Outcome
 {
     std::atomic<int> successes { 0 }, failures { 0 };
-    juce::WaitableEvent ended;
+    juce::WaitableEvent ended { true };
 
-    bool wait (int ms = 15000) { return ended.wait (ms); }
+    // The event, not the counts: signalling it is the last the callback
+    // does with this, which may go as soon as the wait is over.
+    bool hasEnded() { return ended.wait (0); }
+
+    /** Waits for a callback for as long as the store that serves the
+        request runs: a store that ends fails the wait at once, saying how. */
+    ::testing::AssertionResult wait (test::LocalObjectStore& store)
+    {
+        return test::runUntil ([this] { return hasEnded(); }, store.program());
+    }
 };
 
 class DownloadManagerThreadTest : public ::testing::Test
@@ -84,7 +94,7 @@ TEST_F (DownloadManagerThreadTest, OnlyACompleteObjectCountsAsSuccess)
     {
         Outcome outcome;
         DownloadManager::startDownload (*manager, request (c.key, "/" + juce::String (c.key), outcome));
-        ASSERT_TRUE (outcome.wait()) << c.key;
+        ASSERT_TRUE (outcome.wait (store)) << c.key;
 
         EXPECT_EQ (outcome.successes.load(), c.succeeds ? 1 : 0) << c.key;
         EXPECT_EQ (outcome.failures.load(), c.succeeds ? 0 : 1) << c.key;
@@ -106,9 +116,10 @@ TEST_F (DownloadManagerThreadTest, ARefusedConnectionReachesTheFailureCallback)
 {
     store.stop();
 
+    // No store: the refusal is this process's own work.
     Outcome outcome;
     DownloadManager::startDownload (*manager, request ("good.json", "/good.json", outcome));
-    ASSERT_TRUE (outcome.wait());
+    ASSERT_TRUE (test::runUntil ([&] { return outcome.hasEnded(); }));
     EXPECT_EQ (outcome.failures.load(), 1);
     EXPECT_EQ (outcome.successes.load(), 0);
 }
@@ -126,13 +137,15 @@ TEST_F (DownloadManagerThreadTest, AStoreThatAnswersNothingOrNextToNothingEndsAs
         store.put ("config", key, juce::String::repeatedString ("z", 100000));
         store.setBehaviour ("config", key, behaviour);
 
-        // Starting must not wait for the store: it never answers in full.
+        // Starting must not wait for the store, which never answers in full:
+        // it is this process's own work.
         Outcome outcome;
         const auto started = juce::Time::getMillisecondCounterHiRes();
         auto start = std::async (std::launch::async, [&] { DownloadManager::startDownload (*manager, request (key, "/" + key, outcome)); });
-        ASSERT_EQ (start.wait_for (std::chrono::seconds (10)), std::future_status::ready) << "the start waited for the store";
+        ASSERT_EQ (start.wait_for (std::chrono::milliseconds (test::ownWorkMs())), std::future_status::ready)
+            << "the start waited for the store";
 
-        ASSERT_TRUE (outcome.wait (60000));
+        ASSERT_TRUE (outcome.wait (store));
         EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - started, bound - 50) << "ended before the bound";
         EXPECT_EQ (outcome.failures.load(), 1);
         EXPECT_EQ (outcome.successes.load(), 0);
@@ -145,7 +158,7 @@ TEST_F (DownloadManagerThreadTest, BothSeparatorsNameOneTargetAndTheSecondFetchR
 
     Outcome first, second;
     DownloadManager::startDownload (*manager, request ("startup_config.json", "\\startup_config.json", first));
-    ASSERT_TRUE (first.wait());
+    ASSERT_TRUE (first.wait (store));
 
     const juce::File target (installFolder + "startup_config.json");
     EXPECT_TRUE (target.existsAsFile()) << "the doubled separator is harmless";
@@ -154,7 +167,7 @@ TEST_F (DownloadManagerThreadTest, BothSeparatorsNameOneTargetAndTheSecondFetchR
     // The first task is still stored when the same target is fetched again.
     store.put ("config", "startup_config.json", "{\"b\": 2}");
     DownloadManager::startDownload (*manager, request ("startup_config.json", "/startup_config.json", second));
-    ASSERT_TRUE (second.wait());
+    ASSERT_TRUE (second.wait (store));
 
     EXPECT_EQ (first.successes.load(), 1);
     EXPECT_EQ (second.successes.load(), 1);
@@ -171,7 +184,7 @@ TEST_F (DownloadManagerThreadTest, AReplacedOrReleasedDownloadNeverCallsBack)
     Outcome replaced, replacing;
     DownloadManager::startDownload (*manager, request ("stalled.bin", "/same.bin", replaced));
     DownloadManager::startDownload (*manager, request ("fine.bin", "/same.bin", replacing));
-    ASSERT_TRUE (replacing.wait());
+    ASSERT_TRUE (replacing.wait (store));
     EXPECT_EQ (replacing.successes.load(), 1);
     EXPECT_EQ (juce::File (installFolder + "same.bin").loadFileAsString(), "fine");
 
@@ -197,7 +210,7 @@ TEST_F (DownloadManagerThreadTest, AnUnwritableTargetStartsNothing)
     DownloadManager::startDownload (*manager, request ("good.json", "/good.json", outcome));
 
     EXPECT_FALSE (manager->hasTaskFor (juce::File (installFolder + "good.json")));
-    EXPECT_FALSE (outcome.wait (300));
+    EXPECT_FALSE (outcome.ended.wait (300)) << "a quiet window: nothing may come";
     EXPECT_TRUE (blocker.existsAsFile());
 }
 
@@ -212,7 +225,7 @@ TEST_F (DownloadManagerThreadTest, TheProcessWideManagerFillsTheUrlAndReportsPro
     r.url = {};
     r.subFolder = "nested";
     DownloadManager::download (r);
-    ASSERT_TRUE (outcome.wait());
+    ASSERT_TRUE (outcome.wait (store));
 
     EXPECT_EQ (outcome.successes.load(), 1);
     EXPECT_EQ (juce::File (installFolder + "nested/object.bin").getSize(), 70000);

@@ -103,6 +103,11 @@ bool AudioHostFixture::waitForPlugin (int timeoutMs)
     return runUntil ([this] { return audio().isGraphPrepared(); }, timeoutMs);
 }
 
+::testing::AssertionResult AudioHostFixture::waitForPlugin (const Lifeline& dependsOn)
+{
+    return runUntil ([this] { return audio().isGraphPrepared(); }, dependsOn);
+}
+
 bool AudioHostFixture::waitForPluginOutput (TestAudioDevice& device, int blockSize, int timeoutMs)
 {
     return runUntil ([&]

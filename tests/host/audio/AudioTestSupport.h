@@ -4,6 +4,7 @@
 #include "host/views/MainView.h"
 #include "tests/host/audio/TestAudioDevice.h"
 #include "tests/host/support/BusRecorder.h"
+#include "tests/support/ProgramWait.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,9 @@ protected:
 
     /** Waits until a plug-in instance is in the graph and wired. */
     bool waitForPlugin (int timeoutMs = ownWorkMs());
+
+    /** ...for as long as the programs it depends on run (a device's server). */
+    ::testing::AssertionResult waitForPlugin (const Lifeline& dependsOn);
 
     /** Renders blocks until one comes out of the plug-in with sound: the
         plug-in's first blocks after the load may still be silent while its

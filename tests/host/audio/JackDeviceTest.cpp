@@ -4,6 +4,7 @@
 #include "host/audio/AudioManager.h"
 #include "tests/host/audio/AudioTestSupport.h"
 #include "tests/support/JackServer.h"
+#include "tests/support/ProgramWait.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPipePeer.h"
 #include "toolkit/config/SettingsStore.h"
@@ -54,7 +55,7 @@ struct Request
     int sizeAfter;
 };
 
-void checkRequests (JackDeviceTest& fixture, test::TestPipePeer& peer, AudioManager& audio,
+void checkRequests (JackDeviceTest& fixture, test::TestPipePeer& peer, AudioManager& audio, test::JackServer& server,
                     std::initializer_list<Request> requests, std::function<juce::StringArray()> confirmations)
 {
     juce::StringArray expected;
@@ -67,7 +68,8 @@ void checkRequests (JackDeviceTest& fixture, test::TestPipePeer& peer, AudioMana
         if (r.answer != nullptr)
         {
             expected.add (r.answer);
-            ASSERT_TRUE (test::runUntil ([&] { return confirmations().size() == expected.size(); }))
+            // The answer follows what the device on the server took.
+            ASSERT_TRUE (test::runUntil ([&] { return confirmations().size() == expected.size(); }, server.program()))
                 << confirmations().joinIntoString ("|");
         }
         else
@@ -90,7 +92,8 @@ void checkRequests (JackDeviceTest& fixture, test::TestPipePeer& peer, AudioMana
 
 TEST_F (JackDeviceTest, AudioSettingsRequestsOnAJackDeviceThatOffersOnlyItsOwnSettings)
 {
-    test::processJackServer();
+    auto& server = test::processJackServer();
+    ASSERT_TRUE (server.isRunning()) << server.describe();
     startJack();
     auto* device = audio().deviceManager.getCurrentAudioDevice();
     ASSERT_NE (device, nullptr) << "no JACK device";
@@ -99,7 +102,7 @@ TEST_F (JackDeviceTest, AudioSettingsRequestsOnAJackDeviceThatOffersOnlyItsOwnSe
     EXPECT_EQ (device->getCurrentBufferSizeSamples(), 512);
     connectPeer();
 
-    checkRequests (*this, peer, audio(),
+    checkRequests (*this, peer, audio(), server,
                    {
                        { "update_audio_settings_daw~48000~512", nullptr, 48000.0, 512 },
                        { "update_audio_settings_daw~44100~256", "update_audio_settings_confirmation~0~48000~512", 48000.0, 512 },
@@ -117,11 +120,11 @@ TEST_F (JackDeviceTest, AudioSettingsRequestsOnAJackDeviceThatOffersOnlyItsOwnSe
 TEST_F (JackDeviceTest, TheServerGoingAwayWhileThePlugInRunsLosesNothing)
 {
     test::JackServer server;
-    ASSERT_TRUE (server.isRunning());
+    ASSERT_TRUE (server.isRunning()) << server.describe();
     installStandIn();
     startJack();
     ASSERT_NE (audio().deviceManager.getCurrentAudioDevice(), nullptr);
-    ASSERT_TRUE (waitForPlugin()) << bus->messages().joinIntoString ("|");
+    ASSERT_TRUE (waitForPlugin (server.program())) << bus->messages().joinIntoString ("|");
     auto node = audio().getPluginNode();
 
     server.stop();

@@ -2,6 +2,7 @@
 #include "host/startup/SignedDownload.h"
 #include "tests/support/CodeSigner.h"
 #include "tests/support/LocalObjectStore.h"
+#include "tests/support/ProgramWait.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/core/ProcessWide.h"
 
@@ -32,7 +33,8 @@ protected:
         ProcessWide<DownloadManager>::destroy();
     }
 
-    /** Downloads "build.bin" and waits until it is handed on or given up. */
+    /** Downloads "build.bin" and waits until it is handed on or given up,
+        for as long as the store runs. */
     void fetch()
     {
         DownloadRequest request;
@@ -47,7 +49,7 @@ protected:
             ++trusted;
         });
 
-        ASSERT_TRUE (test::runUntil ([this] { return trusted + failures > 0; }));
+        ASSERT_TRUE (test::runUntil ([this] { return trusted + failures > 0; }, store.program()));
     }
 
     juce::MemoryBlock build { "the build", 9 };

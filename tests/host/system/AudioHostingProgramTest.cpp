@@ -23,7 +23,7 @@ class AudioHostingProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (jack.isRunning());
+        ASSERT_TRUE (jack.isRunning()) << jack.describe();
         install = home.settings;
         install.createDirectory();
 
@@ -61,9 +61,13 @@ protected:
         return n;
     }
 
+    /** What the host's work leans on: the host, the JACK server it plays
+        on, and the store it downloads the plug-in from. */
+    test::Lifeline programs() { return { &host, &jack.program(), &store.program() }; }
+
     ::testing::AssertionResult waitForCount (const juce::String& line, int wanted)
     {
-        return test::runUntil ([&] { return count (line) >= wanted; }, host) << "\n" << control.describe();
+        return test::runUntil ([&] { return count (line) >= wanted; }, programs()) << "\n" << control.describe();
     }
 
     /** Waits for the plug-in's greeting number wanted; a host without its JACK
@@ -76,7 +80,7 @@ protected:
                                            jackFailures = test::jackFailuresIn (host.output());
                                            return jackFailures.isNotEmpty() || count ("host < ready_for_login~0~0~0") >= wanted;
                                        },
-                                       host);
+                                       programs());
 
         if (jackFailures.isNotEmpty())
             return ::testing::AssertionFailure() << "the host could not reach its JACK server " << jack.getName() << ":\n" << jackFailures;
@@ -112,19 +116,19 @@ TEST_F (AudioHostingProgramTest, InstallsLoadsSwapsAndUnloadsTheStandIn)
     // Audio input reaches the output through the plug-in (-0.5 times).
     test::JackSignalClient signal (jack.getName());
     ASSERT_TRUE (signal.isOpen());
-    ASSERT_TRUE (test::runUntil ([&] { return signal.connectToHost(); }, host));
-    EXPECT_TRUE (test::runUntil ([&] { return signal.outputsWere (-0.125f, 0.25f); }, host)) << signal.describe();
+    ASSERT_TRUE (test::runUntil ([&] { return signal.connectToHost(); }, programs()));
+    EXPECT_TRUE (test::runUntil ([&] { return signal.outputsWere (-0.125f, 0.25f); }, programs())) << signal.describe();
 
     // The plug-in leaves a newer build and asks for the swap.
     control.send ("leave-build temp");
-    ASSERT_TRUE (control.waitForJournalLine ("build = left tempSonvellaLib.vst3", host));
+    ASSERT_TRUE (control.waitForJournalLine ("build = left tempSonvellaLib.vst3", programs()));
     control.send ("host-send swap_versions");
 
     EXPECT_TRUE (waitForCount ("host < disconnect", 1));
     EXPECT_TRUE (waitForCount ("state = created tempSonvellaLib.vst3", 1));
     EXPECT_TRUE (waitForCount ("host < ready_for_login~0~0~0", 2));
     EXPECT_TRUE (waitForCount ("state = editor_open 640x480", 2));
-    EXPECT_TRUE (test::runUntil ([&] { return signal.outputsWere (-0.125f, 0.25f); }, host)) << signal.describe();
+    EXPECT_TRUE (test::runUntil ([&] { return signal.outputsWere (-0.125f, 0.25f); }, programs())) << signal.describe();
     EXPECT_EQ (count ("host < bypass_input~0"), 1) << "once per run";
 
     // Quitting unloads the plug-in, which hears "disconnect".

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (screen.isRunning()) << screen.serverOutput();
-        ASSERT_TRUE (jack.isRunning());
+        ASSERT_TRUE (jack.isRunning()) << jack.describe();
 
         environment = jack.environment();
         home.setUp (environment);
@@ -58,11 +58,15 @@ protected:
                                          jackFailures = test::jackFailuresIn (host.output());
                                          return jackFailures.isNotEmpty() || count ("host < ready_for_login~0~0~0") > greetings;
                                      },
-                                     host))
+                                     hostAndServer()))
             << control.describe();
         ASSERT_TRUE (jackFailures.isEmpty()) << "the host could not reach its JACK server " << jack.getName() << ":\n"
                                              << jackFailures;
     }
+
+    /** A greeting needs the plug-in loaded, which needs the device: the
+        host and its JACK server. */
+    test::Lifeline hostAndServer() { return { &host, &jack.program() }; }
 
     /** Has the plug-in send a command and waits for the answer it expects. */
     ::testing::AssertionResult sendAndAwait (const juce::String& command, const juce::String& answer)
@@ -193,7 +197,7 @@ TEST_F (MainWindowProgramTest, CommandsInAnyOrderLeaveAUsableWindow)
     ASSERT_TRUE (control.waitForJournalLine ("build = left tempSonvellaLib.vst3", host));
     control.send ("host-send open_view~Login~400~300");
     control.send ("host-send swap_versions");
-    ASSERT_TRUE (waitOnHost ([&] { return count ("host < ready_for_login~0~0~0") >= 2; })) << control.describe();
+    ASSERT_TRUE (test::runUntil ([&] { return count ("host < ready_for_login~0~0~0") >= 2; }, hostAndServer())) << control.describe();
     EXPECT_TRUE (waitOnHost ([&] { return mainWindow() != 0; }));
     EXPECT_TRUE (host.isRunning()) << host.output();
 }

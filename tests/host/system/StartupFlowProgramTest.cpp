@@ -80,11 +80,14 @@ protected:
         return lines;
     }
 
+    /** The host's start-up leans on the store that it fetches from. */
+    test::Lifeline hostAndStore() { return { &host, &store.program() }; }
+
     /** Waits until the bus has carried the message; returns everything seen
-        by then, and how the host ended if it ended first. */
+        by then, and how the host or the store ended if one ended first. */
     juce::String waitForMessage (const juce::String& message)
     {
-        const auto carried = test::runUntil ([&] { return busMessages().contains (message); }, host);
+        const auto carried = test::runUntil ([&] { return busMessages().contains (message); }, hostAndStore());
         return busMessages().joinIntoString ("|") + (carried ? juce::String() : "\n" + juce::String (carried.message()));
     }
 
@@ -92,7 +95,7 @@ protected:
     void expectReportedOnce()
     {
         const juce::String report = "startup configuration could not be read";
-        EXPECT_TRUE (test::runUntil ([&] { return host.output().contains (report); }, host));
+        EXPECT_TRUE (test::runUntil ([&] { return host.output().contains (report); }, hostAndStore()));
 
         EXPECT_TRUE (host.isRunning());
         EXPECT_EQ (host.output().indexOf (report), host.output().lastIndexOf (report));
@@ -143,7 +146,7 @@ TEST_F (StartupFlowProgramTest, AnInstallerThatCannotBeOpenedIsReportedBeforeThe
     environment.set ("SONVELLA_OPEN_LOG", openLog.getChildFile ("no-such-folder/opened.txt").getFullPathName());
     ASSERT_TRUE (startHost());
 
-    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains ("could not be started"); }, host));
+    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains ("could not be started"); }, hostAndStore()));
     EXPECT_TRUE (host.isRunning()) << "the user is told before the host goes";
     EXPECT_TRUE (install.getChildFile ("SonvellaStandalone-setup.exe").existsAsFile());
 }
@@ -224,7 +227,7 @@ TEST_P (RefusedDownloadProgramTest, IsReportedAndLeavesNothing)
     const auto last = juce::StringArray::fromTokens (c.lastMessage, "|", "");
     const auto seen = waitForMessage (last[last.size() - 1]);
     EXPECT_TRUE (seen.endsWith (c.lastMessage)) << seen;
-    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains (c.report); }, host));
+    EXPECT_TRUE (test::runUntil ([&] { return host.output().contains (c.report); }, hostAndStore()));
 
     EXPECT_FALSE (busMessages().contains (c.endMessage));
     for (auto* name : c.absent)
@@ -310,7 +313,7 @@ TEST_P (UnansweringStoreProgramTest, TheHostStaysResponsiveAndTheFetchFailsAfter
     EXPECT_TRUE (peer.waitFor ("ready_for_login~0~0~0"));
 
     const juce::String report = "startup configuration could not be read (download failed)";
-    ASSERT_TRUE (test::runUntil ([&] { return host.output().contains (report); }, host));
+    ASSERT_TRUE (test::runUntil ([&] { return host.output().contains (report); }, hostAndStore()));
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - started, DownloadManager::defaultTimeoutMs - 500);
     EXPECT_TRUE (host.isRunning());
 }

@@ -5,6 +5,7 @@
 #include "tests/host/audio/AudioTestSupport.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/JackSignalClient.h"
+#include "tests/support/ProgramWait.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/components/ComponentBuilder.h"
 #include "toolkit/config/SettingsStore.h"
@@ -259,21 +260,24 @@ TEST_F (HostComponentTypesTest, TheSelectorRecoloursOnlyAWindowOfItsOwn)
 
 TEST_F (HostComponentTypesTest, OnAJackDeviceTheMeterShowsTheInputLevelOfAKnownSignal)
 {
-    const auto server = test::processJackServer();
+    auto& server = test::processJackServer();
+    ASSERT_TRUE (server.isRunning()) << server.describe();
     settingsStore().getUserSettings()->setValue ("audioSetup", juce::String (test::jackDeviceSetup));
     audio().initialiseAudio();
     ASSERT_NE (audio().deviceManager.getCurrentAudioDevice(), nullptr);
 
-    test::JackSignalClient signal (server);
+    test::JackSignalClient signal (server.getName());
     ASSERT_TRUE (signal.isOpen());
-    ASSERT_TRUE (test::runUntil ([&] { return signal.connectToHost(); }));
+    ASSERT_TRUE (test::runUntil ([&] { return signal.connectToHost(); }, server.program()));
 
     // Input 0 is the constant 0.25: -12.04 dB, 6 segments. The right level
     // follows the left one while "MonoInput" is on, and stays silent otherwise.
+    // The server carries the signal: the waits lean on it.
     auto levelsAre = [&] (float left, float right)
     {
         return test::runUntil ([&] { return std::abs (audio().getInputLevelLeft() - left) < 1.0e-4f
-                                            && std::abs (audio().getInputLevelRight() - right) < 1.0e-4f; });
+                                            && std::abs (audio().getInputLevelRight() - right) < 1.0e-4f; },
+                               server.program());
     };
     ASSERT_TRUE (levelsAre (0.25f, -100.0f)) << audio().getInputLevelLeft() << " " << audio().getInputLevelRight();
 

@@ -62,13 +62,13 @@ DrawnIndicator readIndicator (const juce::File& png)
     return drawn;
 }
 
-// Snapshots the editor until the indicator reads as wanted.
-DrawnIndicator waitForIndicator (RelaySession& session, bool wantGreen)
+// Snapshots the editor until the indicator reads as wanted, for as long as
+// the DAW runs; last is the last snapshot read.
+::testing::AssertionResult waitForIndicator (RelaySession& session, bool wantGreen, DrawnIndicator& last)
 {
     const auto png = session.root.getChildFile ("editor.png");
-    DrawnIndicator last;
 
-    runUntil ([&]
+    auto result = runUntil ([&]
     {
         const auto mark = session.dawJournalSize();
         session.toDaw ("snapshot 0 " + png.getFullPathName());
@@ -80,7 +80,11 @@ DrawnIndicator waitForIndicator (RelaySession& session, bool wantGreen)
         return last.valid && (wantGreen ? last.green && ! last.grey : last.grey && ! last.green);
     }, session.daw);
 
-    return last;
+    if (! result)
+        result << "\nthe indicator never read " << (wantGreen ? "green" : "grey") << "; the last snapshot: "
+               << (last.valid ? juce::String (last.green ? "green " : "") + (last.grey ? "grey" : "") : juce::String ("none"));
+
+    return result;
 }
 
 using GetFactory = Steinberg::IPluginFactory* (*)();
@@ -131,13 +135,12 @@ TEST (RelayProgramTest, TheEditorShowsTheConnection)
     ASSERT_TRUE (session.dawSaid ("editor_open 0 375x300"));
     ASSERT_TRUE (session.clientSaid ("relay < relay_connected~1~48000~512"));
 
-    const auto connected = waitForIndicator (session, true);
-    ASSERT_TRUE (connected.green && ! connected.grey);
+    DrawnIndicator connected, disconnected;
+    ASSERT_TRUE (waitForIndicator (session, true, connected));
 
     session.toClient ("relay-close");
     ASSERT_TRUE (session.clientSaid ("relay = closed"));
-    const auto disconnected = waitForIndicator (session, false);
-    ASSERT_TRUE (disconnected.grey && ! disconnected.green);
+    ASSERT_TRUE (waitForIndicator (session, false, disconnected));
     ASSERT_TRUE (session.relayLogHas ("Relay disconnected"));
 
     // The label drew another text (the texts themselves are checked in-process).

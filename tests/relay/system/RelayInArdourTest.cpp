@@ -130,8 +130,10 @@ TEST (RelayInArdourTest, TransportAndAudioReachTheClient)
     // What Ardour 7.3 does after that is its own: now and then it crashes or
     // hangs in its own quit path once the session is gone, so its end is not
     // counted, and one that hangs is ended here.
+    // Ardour may be gone before the client has written the goodbye down: the
+    // wait leans on the client alone.
     ASSERT_TRUE (ardour.sendOsc ("/access_action", "Common/Quit"));
-    ASSERT_TRUE (session.clientSaid ("relay < relay_connected~0"));
+    ASSERT_TRUE (session.clientSaid ("relay < relay_connected~0", 0, session.client));
     ASSERT_TRUE (session.relayLogHas ("Relay shutting down.."));
 
     if (ardour.ardour.waitForExit (20000) != 0)

@@ -124,14 +124,24 @@ void RelaySession::toClient (const juce::String& command) { clientControl.send (
 
 ::testing::AssertionResult RelaySession::clientSaid (const juce::String& text, int fromLine)
 {
-    return waitForJournal (clientControl, text, fromLine, client);
+    return waitForJournal (clientControl, text, fromLine, programs());
+}
+
+::testing::AssertionResult RelaySession::clientSaid (const juce::String& text, int fromLine, const Lifeline& lifeline)
+{
+    return waitForJournal (clientControl, text, fromLine, lifeline);
 }
 
 Lifeline RelaySession::programs()
 {
     // A program that was never started has no life to lean on.
-    if (client.processId() > 0)
+    const bool hostStarted = relayHost->processId() > 0, clientStarted = client.processId() > 0;
+
+    if (hostStarted && clientStarted)
         return { relayHost, &client };
+
+    if (clientStarted)
+        return { &client };
 
     return { relayHost };
 }

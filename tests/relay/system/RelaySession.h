@@ -34,11 +34,19 @@ public:
     void toDaw (const juce::String& command);
     void toClient (const juce::String& command);
 
-    /** Waits for a journal line equal to text (or, with a trailing "*",
-        beginning with what precedes it), from the given line on, for as long
-        as that program runs. */
+    /** Waits for a journal line of the DAW equal to text (or, with a
+        trailing "*", beginning with what precedes it), from the given line
+        on, for as long as the DAW runs. */
     ::testing::AssertionResult dawSaid (const juce::String& text, int fromLine = 0);
+
+    /** The same for the client's journal, for as long as the client and the
+        relay's host run (programs()): most of what the client says, the
+        relay told it. */
     ::testing::AssertionResult clientSaid (const juce::String& text, int fromLine = 0);
+
+    /** ...for as long as the given programs run: for what the client says
+        once the relay's host has been asked to go. */
+    ::testing::AssertionResult clientSaid (const juce::String& text, int fromLine, const Lifeline& lifeline);
 
     /** The number of lines in the client's journal so far: a mark for
         waiting only for what comes after it. */
@@ -90,8 +98,9 @@ public:
         before startDaw. */
     juce::String relayBundle { paths::relayBundle() };
 
-    /** The programs that the session started and that still have to run:
-        what a wait on the relay and its client leans on. */
+    /** The programs that the session started (the relay's host, the
+        client) and that still have to run: what a wait on the relay and its
+        client leans on. */
     Lifeline programs();
 
     juce::File root;

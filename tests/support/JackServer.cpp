@@ -152,6 +152,7 @@ JackServer& processJackServer()
     ::setenv ("JACK_DEFAULT_SERVER", own.getName().toRawUTF8(), 1);
     return own;
 }
+
 juce::String jackFailuresIn (const juce::String& output)
 {
     juce::StringArray failures;

@@ -44,13 +44,18 @@ protected:
         return record != nullptr ? record->window : nullptr;
     }
 
-    /** Opens the window the way the host's menu does, and lets it fade in. */
+    /** Opens the window the way the host's menu does, and lets it fade in to
+        the fade's own end: the alpha JUCE reads back is rounded to a byte and
+        reads 1.0 while the last step is still to come, and a close pressed
+        then would restart the fade-in. */
     bool openThroughTheAction()
     {
         ActionRegistry::getAction ("OpenAudioSettingsView") (nullptr);
         return test::runUntil ([this]
         {
-            return settingsWindow()->isVisible() && settingsView()->isVisible() && settingsWindow()->getAlpha() >= 1.0f;
+            auto* window = dynamic_cast<DocumentWindowExt*> (settingsWindow());
+            return window != nullptr && window->isVisible() && settingsView()->isVisible() && window->isShown()
+                   && ! window->isTimerRunning();
         });
     }
 

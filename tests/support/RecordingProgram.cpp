@@ -3,8 +3,11 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sv::test
 {
@@ -18,7 +21,41 @@ juce::StringArray statFields (int processId)
     return juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
 }
 
-// The living processes that run the script: the system runs it as "sh SCRIPT ...".
+// A process's command line as the kernel holds it. A process that ends while
+// it is read is one that does not run: a stream would throw there (ESRCH),
+// and the read calls report it instead.
+std::optional<std::string> commandLineOf (int processId)
+{
+    const auto descriptor = ::open (("/proc/" + std::to_string (processId) + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+
+    if (descriptor < 0)
+        return std::nullopt;
+
+    std::string arguments;
+    char chunk[4096];
+    ssize_t count = 0;
+
+    while ((count = ::read (descriptor, chunk, sizeof (chunk))) > 0)
+        arguments.append (chunk, (size_t) count);
+
+    ::close (descriptor);
+
+    if (count < 0)
+        return std::nullopt;
+
+    return arguments;
+}
+
+// Kernel threads have no command line, ever.
+bool isKernelThread (int processId)
+{
+    constexpr juce::int64 kernelThreadFlag = 0x00200000; // PF_KTHREAD
+    return (statFields (processId)[6].getLargeIntValue() & kernelThreadFlag) != 0;
+}
+
+// The living processes that run the script (the system runs it as
+// "sh SCRIPT ..."), and those that may: a process caught inside its exec has
+// an empty command line until the kernel has set up the new one.
 std::vector<int> processesRunning (const juce::File& script)
 {
     const auto wanted = script.getFullPathName().toStdString();
@@ -31,12 +68,16 @@ std::vector<int> processesRunning (const juce::File& script)
         if (id <= 0 || ! entry.getFileName().containsOnly ("0123456789"))
             continue;
 
-        std::ifstream in ("/proc/" + std::to_string (id) + "/cmdline", std::ios::binary);
-        const std::string arguments { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
-        const auto first = arguments.find ('\0');
+        const auto arguments = commandLineOf (id);
 
-        if (first != std::string::npos && arguments.compare (first + 1, wanted.size() + 1, wanted + '\0') == 0
-            && processIsRunning (id))
+        if (! arguments.has_value())
+            continue;
+
+        const auto first = arguments->find ('\0');
+        const auto runsTheScript = first != std::string::npos && arguments->compare (first + 1, wanted.size() + 1, wanted + '\0') == 0;
+        const auto mayBeStarting = arguments->empty() && ! isKernelThread (id);
+
+        if ((runsTheScript || mayBeStarting) && processIsRunning (id))
             found.push_back (id);
     }
 

@@ -31,10 +31,11 @@ thread_local bool shortCeiling = false;
 ShortCeiling::ShortCeiling() { shortCeiling = true; }
 ShortCeiling::~ShortCeiling() { shortCeiling = false; }
 
-::testing::AssertionResult runUntil (const std::function<bool()>& condition, const Lifeline& lifeline)
+namespace
+{
+::testing::AssertionResult waitUntil (const std::function<bool()>& condition, const Lifeline& lifeline, int boundMs, bool ownWork)
 {
     const auto started = juce::Time::getMillisecondCounter();
-    const auto ceilingMs = shortCeiling ? ownWorkMs() : hungTestMs;
 
     for (;;)
     {
@@ -47,9 +48,15 @@ ShortCeiling::~ShortCeiling() { shortCeiling = false; }
         if (ended != nullptr)
             return ::testing::AssertionFailure() << "the wait ended with the program: " << ended->describe();
 
-        if (juce::Time::getMillisecondCounter() - started > (juce::uint32) ceilingMs)
-            return ::testing::AssertionFailure() << "still waiting after " << ceilingMs / 1000
+        if (juce::Time::getMillisecondCounter() - started > (juce::uint32) boundMs)
+        {
+            if (ownWork)
+                return ::testing::AssertionFailure() << "not done after " << boundMs / 1000
+                                                     << " s, the bound of the test's own work, while the programs ran: " << lifeline.describe();
+
+            return ::testing::AssertionFailure() << "still waiting after " << boundMs / 1000
                                                  << " s, the wait's ceiling, which only a hung test reaches: " << lifeline.describe();
+        }
 
         if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
             mm->runDispatchLoopUntil (10);
@@ -57,6 +64,18 @@ ShortCeiling::~ShortCeiling() { shortCeiling = false; }
             juce::Thread::sleep (10);
     }
 }
+} // namespace
+
+::testing::AssertionResult runUntil (const std::function<bool()>& condition, const Lifeline& lifeline)
+{
+    return waitUntil (condition, lifeline, shortCeiling ? ownWorkMs() : hungTestMs, false);
+}
+
+::testing::AssertionResult runUntil (const std::function<bool()>& condition, const Lifeline& lifeline, int boundMs)
+{
+    return waitUntil (condition, lifeline, boundMs, true);
+}
+
 ::testing::AssertionResult endsCleanly (ProgramRunner& program, const Lifeline& dependsOn)
 {
     auto ended = runUntil ([&] { return ! program.isRunning(); }, dependsOn);

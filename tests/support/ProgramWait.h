@@ -53,6 +53,12 @@ private:
     or at the ceiling for a hung test, with what the programs did. */
 ::testing::AssertionResult runUntil (const std::function<bool()>& condition, const Lifeline& lifeline);
 
+/** The same for a wait whose pace this test process sets (its own work, or
+    a time-out of its own), which also needs the programs of the lifeline:
+    it fails at once when one of them has ended, and after boundMs (a bound
+    of the test's own work, ownWorkMs()) when what it waits for has not come. */
+::testing::AssertionResult runUntil (const std::function<bool()>& condition, const Lifeline& lifeline, int boundMs);
+
 /** While it exists, the waits on programs of this thread reach their ceiling
     after ownWorkMs() instead of hungTestMs. Only for the tests of the waits
     themselves, around a wait on a program that has already ended: that wait

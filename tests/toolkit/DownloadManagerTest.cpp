@@ -31,6 +31,13 @@ struct Outcome
     {
         return test::runUntil ([this] { return hasEnded(); }, store.program());
     }
+
+    /** Waits for a callback that this process's own time-out brings, within
+        that time-out and the bound of the test's own work. */
+    ::testing::AssertionResult waitForTheTimeOut (test::LocalObjectStore& store, int timeOutMs)
+    {
+        return test::runUntil ([this] { return hasEnded(); }, store.program(), timeOutMs + test::ownWorkMs());
+    }
 };
 
 class DownloadManagerThreadTest : public ::testing::Test
@@ -145,7 +152,7 @@ TEST_F (DownloadManagerThreadTest, AStoreThatAnswersNothingOrNextToNothingEndsAs
         ASSERT_EQ (start.wait_for (std::chrono::milliseconds (test::ownWorkMs())), std::future_status::ready)
             << "the start waited for the store";
 
-        ASSERT_TRUE (outcome.wait (store));
+        ASSERT_TRUE (outcome.waitForTheTimeOut (store, bound));
         EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - started, bound - 50) << "ended before the bound";
         EXPECT_EQ (outcome.failures.load(), 1);
         EXPECT_EQ (outcome.successes.load(), 0);

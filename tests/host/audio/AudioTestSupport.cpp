@@ -105,7 +105,8 @@ bool AudioHostFixture::waitForPlugin (int timeoutMs)
 
 ::testing::AssertionResult AudioHostFixture::waitForPlugin (const Lifeline& dependsOn)
 {
-    return runUntil ([this] { return audio().isGraphPrepared(); }, dependsOn);
+    // Loading is this process's own work, however long the server runs.
+    return runUntil ([this] { return audio().isGraphPrepared(); }, dependsOn, ownWorkMs());
 }
 
 bool AudioHostFixture::waitForPluginOutput (TestAudioDevice& device, int blockSize, int timeoutMs)

@@ -57,7 +57,8 @@ protected:
     /** Waits until a plug-in instance is in the graph and wired. */
     bool waitForPlugin (int timeoutMs = ownWorkMs());
 
-    /** ...for as long as the programs it depends on run (a device's server). */
+    /** ...within the same bound, failing at once when a program it depends
+        on (a device's server) has ended. */
     ::testing::AssertionResult waitForPlugin (const Lifeline& dependsOn);
 
     /** Renders blocks until one comes out of the plug-in with sound: the

@@ -68,8 +68,10 @@ void checkRequests (JackDeviceTest& fixture, test::TestPipePeer& peer, AudioMana
         if (r.answer != nullptr)
         {
             expected.add (r.answer);
-            // The answer follows what the device on the server took.
-            ASSERT_TRUE (test::runUntil ([&] { return confirmations().size() == expected.size(); }, server.program()))
+            // The answer follows what the device on the server took. The
+            // host answers in this process, at its own pace: a missing answer
+            // fails within the bound of the test's own work.
+            ASSERT_TRUE (test::runUntil ([&] { return confirmations().size() == expected.size(); }, server.program(), test::ownWorkMs()))
                 << confirmations().joinIntoString ("|");
         }
         else

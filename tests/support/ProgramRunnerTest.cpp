@@ -78,6 +78,37 @@ INSTANTIATE_TEST_SUITE_P (
         EndedProgramCase { "ConditionMetBeforeTheEnd", "touch \"$0\"; exit 1", true, true, "" }),
     [] (const auto& info) { return std::string (info.param.name); });
 
+// The program ends while the wait is under way: it waits for a mark that the
+// wait's first look at its condition makes. The wait notices the end at its
+// next look, rather than only on entry, and fails at once, saying how the
+// program ended (under a ceiling of seconds, as above).
+TEST (ProgramRunnerTest, AWaitEndsWhenItsProgramEndsWhileItWaits)
+{
+    const auto mark = test::makeTempFolder ("lifeline").getChildFile ("go");
+
+    test::ProgramRunner program;
+    ASSERT_TRUE (program.start ("/bin/sh", { "-c", "while [ ! -e \"$0\" ]; do sleep 0.01; done; echo last words; exit 3",
+                                             mark.getFullPathName() }));
+
+    int looks = 0;
+    const test::ShortCeiling ceiling;
+    const auto result = test::runUntil ([&]
+    {
+        if (++looks == 1)
+        {
+            EXPECT_TRUE (program.isRunning()) << "the program ended before the wait began";
+            mark.create();
+        }
+
+        return false;
+    }, program);
+
+    EXPECT_FALSE (result);
+    EXPECT_GT (looks, 1);
+    EXPECT_THAT (result.message(), ::testing::AllOf (::testing::StartsWith ("the wait ended with the program"),
+                                                     ::testing::HasSubstr ("exited with status 3"), ::testing::HasSubstr ("last words")));
+}
+
 // A program that ends with a sanitizer's report is described with the whole
 // report, however long, whether the report went to its output or, through
 // log_path, to a file of its own: the report's first lines say what it was.

@@ -1,12 +1,30 @@
 #include "tests/support/TestPipePeer.h"
 
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace sv::test
 {
-TestPipePeer::TestPipePeer() : juce::InterprocessConnection (false, 0xf2b49e2c) {}
+namespace
+{
+constexpr std::uint32_t pipeMagic = 0xf2b49e2c;
+
+// A frame of the peer's own, which no host sends.
+const juce::String endMark ("sv-test-peer: the end of what the host wrote");
+} // namespace
+
+TestPipePeer::TestPipePeer() : juce::InterprocessConnection (false, pipeMagic) {}
 
 TestPipePeer::~TestPipePeer()
 {
     disconnect (2000, Notify::no);
+
+    if (endMarkWriter >= 0)
+        ::close (endMarkWriter);
 }
 
 bool TestPipePeer::tryToOpen (const juce::String& pipePath)
@@ -41,6 +59,11 @@ bool TestPipePeer::open (const juce::String& pipePath, int timeoutMs)
     if (! result)
         result << "\nthe pipe " << pipePath << " was not opened";
 
+    // Opened now, while the FIFO has its name: a host that ends cleanly
+    // removes it. Its reader (this peer's) keeps it open, so this cannot block.
+    if (result && endMarkWriter < 0)
+        endMarkWriter = ::open ((pipePath + "_out").toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+
     return result;
 }
 
@@ -53,16 +76,54 @@ bool TestPipePeer::sendText (const juce::String& text)
     return sendMessage (block);
 }
 
+bool TestPipePeer::heardAllTheEndedHostWrote()
+{
+    {
+        std::lock_guard<std::mutex> guard (lock);
+
+        if (! endMarkSent)
+        {
+            endMarkSent = true;
+
+            // Put behind the host's last frames in the FIFO the peer reads,
+            // in one write (shorter than PIPE_BUF, so never split).
+            const auto length = (std::uint32_t) endMark.getNumBytesAsUTF8();
+            std::vector<char> frame (8 + length);
+            for (int i = 0; i < 4; ++i)
+            {
+                frame[(size_t) i] = (char) ((pipeMagic >> (8 * i)) & 0xff);
+                frame[(size_t) (4 + i)] = (char) ((length >> (8 * i)) & 0xff);
+            }
+            std::memcpy (frame.data() + 8, endMark.toRawUTF8(), length);
+
+            if (endMarkWriter < 0 || ::write (endMarkWriter, frame.data(), frame.size()) != (ssize_t) frame.size())
+                return false;
+        }
+    }
+
+    // The reader delivers the frames in their order: this process's own work.
+    return runUntil ([this]
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        return endMarkHeard;
+    });
+}
+
 ::testing::AssertionResult TestPipePeer::waitFor (const juce::String& text)
 {
     const auto arrived = [&] { return received().contains (text); };
     auto result = host.has_value() ? runUntil (arrived, *host)
                                    : (runUntil (arrived) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure());
 
-    // What an ended host wrote before its end is still in the pipe: reading
-    // it is this process's own work.
-    if (! result && host.has_value() && host->ended() != nullptr && runUntil (arrived, ownWorkMs (2)))
-        return ::testing::AssertionSuccess();
+    // What an ended host wrote before its end may still be in the pipe; once
+    // the peer's own mark behind it is heard, nothing more can come.
+    if (! result && host.has_value() && host->ended() != nullptr)
+    {
+        if (! heardAllTheEndedHostWrote())
+            result << "\nthe peer could not hear the end of what the host wrote";
+        else if (arrived())
+            return ::testing::AssertionSuccess();
+    }
 
     if (! result)
         result << "\n\"" << text << "\" did not come; the peer received: " << received().joinIntoString ("|");
@@ -79,6 +140,11 @@ juce::StringArray TestPipePeer::received() const
 void TestPipePeer::messageReceived (const juce::MemoryBlock& message)
 {
     std::lock_guard<std::mutex> guard (lock);
-    messages.add (message.toString());
+    const auto text = message.toString();
+
+    if (text == endMark)
+        endMarkHeard = true;
+    else
+        messages.add (text);
 }
 } // namespace sv::test

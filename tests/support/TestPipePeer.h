@@ -37,7 +37,9 @@ public:
     /** Sends one text as one frame; false once the host has ended. */
     bool sendText (const juce::String& text);
 
-    /** Waits until a message equal to text has been received. */
+    /** Waits until a message equal to text has been received. A peer of a
+        host program stops waiting once that program has ended and everything
+        it wrote before has been heard. */
     ::testing::AssertionResult waitFor (const juce::String& text);
 
     juce::StringArray received() const;
@@ -48,9 +50,12 @@ public:
 
 private:
     bool tryToOpen (const juce::String& pipePath);
+    bool heardAllTheEndedHostWrote();
 
     mutable std::mutex lock;
     juce::StringArray messages;
+    bool endMarkSent = false, endMarkHeard = false;
     std::optional<Lifeline> host;
+    int endMarkWriter = -1; // the write end of the FIFO the peer reads, for its end mark
 };
 } // namespace sv::test

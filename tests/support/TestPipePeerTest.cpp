@@ -49,18 +49,21 @@ TEST (TestPipePeerTest, HearsAHostThatWasSilentForSeconds)
 // ceiling of seconds, so that a wait that missed the end fails quickly).
 TEST (TestPipePeerTest, AKilledHostFailsTheSendsAndWaitsAtOnce)
 {
-    const auto pipePath = test::makeTempFolder ("peer").getChildFile ("pipe").getFullPathName();
+    const auto folder = test::makeTempFolder ("peer");
+    const auto toldPipe = folder.getChildFile ("told").getFullPathName(), untoldPipe = folder.getChildFile ("untold").getFullPathName();
 
-    // The host's side as a shell: it makes the FIFOs and reads from both
-    // (read-write, as JUCE opens them) until it is killed.
+    // The host's side as a shell, with a pipe for each peer (a pipe has one
+    // client): it makes the FIFOs and reads from them (read-write, as JUCE
+    // opens them) until it is killed.
     test::ProgramRunner host;
-    ASSERT_TRUE (host.start ("/bin/sh", { "-c", "mkfifo \"$0_in\" \"$0_out\" && exec 3<>\"$0_in\" 4<>\"$0_out\" && echo reading && exec sleep 600",
-                                          pipePath }));
+    ASSERT_TRUE (host.start ("/bin/sh", { "-c", "mkfifo \"$0_in\" \"$0_out\" \"$1_in\" \"$1_out\""
+                                                " && exec 3<>\"$0_in\" 4<>\"$0_out\" 5<>\"$1_in\" 6<>\"$1_out\" && echo reading && exec sleep 600",
+                                          toldPipe, untoldPipe }));
     ASSERT_TRUE (test::runUntil ([&] { return host.output().contains ("reading"); }, host));
 
     test::TestPipePeer told, untold;
-    ASSERT_TRUE (told.open (pipePath, host));
-    ASSERT_TRUE (untold.open (pipePath));
+    ASSERT_TRUE (told.open (toldPipe, host));
+    ASSERT_TRUE (untold.open (untoldPipe));
     ASSERT_TRUE (told.sendText ("connected"));
     ASSERT_TRUE (untold.sendText ("connected"));
 
@@ -73,7 +76,41 @@ TEST (TestPipePeerTest, AKilledHostFailsTheSendsAndWaitsAtOnce)
     const auto waited = told.waitFor ("ready_for_login~0~0~0");
     EXPECT_FALSE (waited);
     EXPECT_THAT (waited.message(), ::testing::AllOf (::testing::StartsWith ("the wait ended with the program"),
-                                                     ::testing::HasSubstr ("ended by signal 9")));
+                                                     ::testing::HasSubstr ("ended by signal 9"),
+                                                     ::testing::Not (::testing::HasSubstr ("could not hear"))));
+}
+
+// A host that writes its last frame, removes its FIFOs and quits, as a JUCE
+// host does: the peer still hears that frame, and a wait for anything more
+// ends as soon as the peer has heard all the host wrote.
+TEST (TestPipePeerTest, AnEndedHostIsHeardToItsLastFrameAndNoFurther)
+{
+    const auto pipePath = test::makeTempFolder ("peer").getChildFile ("pipe").getFullPathName();
+    const auto go = pipePath + ".go";
+
+    // The frame: the magic number and the length, little-endian, then "bye".
+    test::ProgramRunner host;
+    ASSERT_TRUE (host.start ("/bin/sh", { "-c", "mkfifo \"$0_in\" \"$0_out\" && exec 3<>\"$0_in\" 4<>\"$0_out\" && echo reading"
+                                                " && while [ ! -e \"$0.go\" ]; do sleep 0.01; done"
+                                                " && printf '\\054\\236\\264\\362\\003\\000\\000\\000bye' >&4"
+                                                " && rm \"$0_in\" \"$0_out\"",
+                                          pipePath }));
+    ASSERT_TRUE (test::runUntil ([&] { return host.output().contains ("reading"); }, host));
+
+    test::TestPipePeer peer;
+    ASSERT_TRUE (peer.open (pipePath, host));
+    ASSERT_TRUE (juce::File (go).create());
+    ASSERT_EQ (host.waitForExit(), 0) << host.describe();
+
+    EXPECT_TRUE (peer.waitFor ("bye"));
+
+    const test::ShortCeiling ceiling;
+    const auto waited = peer.waitFor ("ready_for_login~0~0~0");
+    EXPECT_FALSE (waited);
+    EXPECT_THAT (waited.message(), ::testing::AllOf (::testing::StartsWith ("the wait ended with the program"),
+                                                     ::testing::HasSubstr ("exited with status 0"),
+                                                     ::testing::Not (::testing::HasSubstr ("could not hear"))));
+    EXPECT_EQ (peer.received(), juce::StringArray ("bye")) << "the peer's own mark is not a message";
 }
 } // namespace
 } // namespace sv

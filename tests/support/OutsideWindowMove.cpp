@@ -59,6 +59,20 @@ unsigned long OutsideWindows::makeInside (unsigned long parent)
     return window;
 }
 
+unsigned long OutsideWindows::makeAtTheRoot()
+{
+    return display != nullptr ? makeInside (DefaultRootWindow (static_cast<Display*> (display))) : 0;
+}
+
+void OutsideWindows::moveInto (unsigned long window, unsigned long parent)
+{
+    if (auto* connection = static_cast<Display*> (display))
+    {
+        XReparentWindow (connection, (Window) window, (Window) parent, 0, 0);
+        XSync (connection, False);
+    }
+}
+
 void OutsideWindows::destroy (unsigned long window)
 {
     if (auto* connection = static_cast<Display*> (display))
@@ -71,9 +85,6 @@ void OutsideWindows::destroy (unsigned long window)
 void OutsideWindows::moveToTheRoot (unsigned long window)
 {
     if (auto* connection = static_cast<Display*> (display))
-    {
-        XReparentWindow (connection, (Window) window, DefaultRootWindow (connection), 0, 0);
-        XSync (connection, False);
-    }
+        moveInto (window, DefaultRootWindow (connection));
 }
 } // namespace sv::test

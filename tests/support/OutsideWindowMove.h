@@ -28,6 +28,13 @@ public:
     /** A new window inside parent; 0 when the display cannot be opened. */
     unsigned long makeInside (unsigned long parent);
 
+    /** A new window in the root window, to be put somewhere later; 0 when
+        the display cannot be opened. */
+    unsigned long makeAtTheRoot();
+
+    /** Puts one of them into another parent. */
+    void moveInto (unsigned long window, unsigned long parent);
+
     /** Destroys one of them. */
     void destroy (unsigned long window);
 

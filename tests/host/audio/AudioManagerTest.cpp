@@ -107,6 +107,22 @@ private:
     std::shared_ptr<State> state;
 };
 
+/** How a window that the plug-in makes comes into its editor's host window. */
+enum class TheWindowComes
+{
+    madeThere,
+    madeElsewhereAndPutThere // as a plug-in that reparents its own window in
+};
+
+/** What the plug-in does with that window after the unload, once it has
+    resized it. */
+enum class ThenTheWindow
+{
+    staysThere,
+    isDestroyed,
+    isMovedOut
+};
+
 class AudioManagerTest : public test::AudioHostFixture
 {
 protected:
@@ -146,22 +162,13 @@ protected:
     void expectTheNextLoadServed (test::StandInControl& next,
                                   const juce::Component::SafePointer<juce::AudioProcessorEditor>& unloaded);
 
-    /** What the plug-in does with a window that it made inside its editor's
-        host window just before the unload, once it has resized it. */
-    enum class ThenTheWindow
-    {
-        staysThere,
-        isDestroyed,
-        isMovedOut
-    };
-
-    /** Shows the editor; the plug-in makes a window inside its host window,
-        whose news JUCE reads just before the unload (as its repaint step
-        reads events) and handles after it. The plug-in resizes that window
-        and does `then` with it before the deletion runs. The unloaded
-        editor's embedding must not take the window, and the next load must
-        be served. */
-    void expectAWindowMadeJustBeforeTheUnloadNotTaken (ThenTheWindow then);
+    /** Shows the editor; a window of the plug-in comes into its host
+        window, and JUCE reads that news just before the unload (as its
+        repaint step reads events) and handles it after. The plug-in resizes
+        that window and does `then` with it before the deletion runs. The
+        unloaded editor's embedding must not take the window, and the next
+        load must be served. */
+    void expectAWindowThatCameJustBeforeTheUnloadNotTaken (TheWindowComes comes, ThenTheWindow then);
 };
 
 TEST_F (AudioManagerTest, WithoutAPluginTheOutputCarriesTheInputAndTheLevels)
@@ -581,16 +588,29 @@ TEST_F (AudioManagerTest, AnEditorUnloadedWhileAResizeOfItsWindowIsQueuedOutlive
 // could come after the editor's deletion: JUCE handles no DestroyNotify and
 // no ReparentNotify out of the host window, so the window gone from there is
 // still its own.
-void AudioManagerTest::expectAWindowMadeJustBeforeTheUnloadNotTaken (ThenTheWindow then)
+void AudioManagerTest::expectAWindowThatCameJustBeforeTheUnloadNotTaken (TheWindowComes comes, ThenTheWindow then)
 {
     ProgramsLateRelease late (*this);
     test::StandInControl control, next;
     ShownEditor shown;
     ASSERT_NO_FATAL_FAILURE (showConnectedEditor (control, shown));
 
-    // Read into Xlib's queue, not handled.
+    // Read into Xlib's queue, not handled: JUCE hears of a window made in the
+    // host window as its creation, and of one put there as its reparenting.
     test::OutsideWindows plugIn;
-    const auto window = plugIn.makeInside (shown.hostWindow);
+    unsigned long window = 0;
+
+    if (comes == TheWindowComes::madeThere)
+    {
+        window = plugIn.makeInside (shown.hostWindow);
+    }
+    else
+    {
+        window = plugIn.makeAtTheRoot();
+        ASSERT_NE (window, 0u);
+        plugIn.moveInto (window, shown.hostWindow);
+    }
+
     ASSERT_NE (window, 0u);
     test::readXEventsSentSoFar();
 
@@ -614,19 +634,52 @@ void AudioManagerTest::expectAWindowMadeJustBeforeTheUnloadNotTaken (ThenTheWind
     expectTheNextLoadServed (next, unloaded);
 }
 
-TEST_F (AudioManagerTest, AnUnloadedEditorTakesNoWindowMadeJustBeforeTheUnloadThatStaysThere)
+struct WindowCase
 {
-    expectAWindowMadeJustBeforeTheUnloadNotTaken (ThenTheWindow::staysThere);
+    const char* name;
+    TheWindowComes comes;
+    ThenTheWindow then;
+};
+
+class AudioManagerWindowTest : public AudioManagerTest,
+                               public ::testing::WithParamInterface<WindowCase>
+{
+};
+
+TEST_P (AudioManagerWindowTest, AnUnloadedEditorTakesNoWindowThatCameJustBeforeTheUnload)
+{
+    expectAWindowThatCameJustBeforeTheUnloadNotTaken (GetParam().comes, GetParam().then);
 }
 
-TEST_F (AudioManagerTest, AnUnloadedEditorTakesNoWindowMadeJustBeforeTheUnloadThatIsDestroyed)
-{
-    expectAWindowMadeJustBeforeTheUnloadNotTaken (ThenTheWindow::isDestroyed);
-}
+INSTANTIATE_TEST_SUITE_P (
+    Windows, AudioManagerWindowTest,
+    ::testing::Values (WindowCase { "MadeThereThenStays", TheWindowComes::madeThere, ThenTheWindow::staysThere },
+                       WindowCase { "MadeThereThenDestroyed", TheWindowComes::madeThere, ThenTheWindow::isDestroyed },
+                       WindowCase { "MadeThereThenMovedOut", TheWindowComes::madeThere, ThenTheWindow::isMovedOut },
+                       WindowCase { "PutThereThenStays", TheWindowComes::madeElsewhereAndPutThere, ThenTheWindow::staysThere },
+                       WindowCase { "PutThereThenDestroyed", TheWindowComes::madeElsewhereAndPutThere, ThenTheWindow::isDestroyed },
+                       WindowCase { "PutThereThenMovedOut", TheWindowComes::madeElsewhereAndPutThere, ThenTheWindow::isMovedOut }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
-TEST_F (AudioManagerTest, AnUnloadedEditorTakesNoWindowMadeJustBeforeTheUnloadThatIsMovedOut)
+// The window the editor held at the unload is the plug-in's still, until its
+// editor goes. Resized from outside before the deletion runs, it must bring
+// the unloaded embedding nothing to handle: the embedding let go of it at the
+// unload, so no answer to the resize is queued behind the deletion.
+TEST_F (AudioManagerTest, AnUnloadedEditorHearsNothingOfTheWindowItHeldResizedBeforeItsDeletion)
 {
-    expectAWindowMadeJustBeforeTheUnloadNotTaken (ThenTheWindow::isMovedOut);
+    ProgramsLateRelease late (*this);
+    test::StandInControl control, next;
+    ShownEditor shown;
+    ASSERT_NO_FATAL_FAILURE (showConnectedEditor (control, shown));
+
+    auto unloaded = swapOut (next);
+    ASSERT_NE (unloaded, nullptr) << "deleted at the unload";
+    EXPECT_FALSE (test::jucesConnectionWatches (shown.pluginWindow));
+
+    ASSERT_TRUE (test::setWindowBoundsFromOutside (shown.pluginWindow, 0, 0, 321, 123));
+    test::handleXEventsSentSoFar();
+
+    expectTheNextLoadServed (next, unloaded);
 }
 
 // A plug-in that keeps putting windows into its unloaded editor's old host

@@ -9,6 +9,7 @@
 #include "toolkit/widgets/TextEditorExt.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace sv::test
@@ -97,14 +98,21 @@ protected:
             press (field, juce::KeyPress ((int) character, juce::ModifierKeys(), character));
     }
 
-    /** The delayed input after one typed character, its report still due. */
+    /** The delayed input after one typed character, its report still due.
+        While the wait runs the loop, the delay is out of reach: a loop that
+        stalls past it would report the change before the wait looks. It is
+        back when this returns, and no loop runs before the caller acts. */
     TextEditorExt* searchWithPendingChange (const juce::String& character)
     {
         auto& typing = loaded ("InputTyping");
         auto& search = input (typing, "Search");
         EXPECT_TRUE (focus (typing, search));
+
+        const auto delay = search.onChangeDelay;
+        search.onChangeDelay = std::numeric_limits<float>::max();
         type (search, character);
         EXPECT_TRUE (runUntil ([&search] { return search.hasPendingChange(); }));
+        search.onChangeDelay = delay;
         return &search;
     }
 

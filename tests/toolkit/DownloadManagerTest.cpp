@@ -32,11 +32,15 @@ struct Outcome
         return test::runUntil ([this] { return hasEnded(); }, store.program());
     }
 
-    /** Waits for a callback that this process's own time-out brings, within
-        that time-out and the bound of the test's own work. */
+    /** Waits for a callback that this process's own time-out brings: within
+        that time-out, the few seconds over which curl averages the speed it
+        holds against its limit (on Linux: a burst just before the store fell
+        silent keeps the average up that long), and the bound of the test's
+        own work. */
     ::testing::AssertionResult waitForTheTimeOut (test::LocalObjectStore& store, int timeOutMs)
     {
-        return test::runUntil ([this] { return hasEnded(); }, store.program(), timeOutMs + test::ownWorkMs());
+        constexpr int speedAveragedOverMs = 6000;
+        return test::runUntil ([this] { return hasEnded(); }, store.program(), timeOutMs + speedAveragedOverMs + test::ownWorkMs());
     }
 };
 

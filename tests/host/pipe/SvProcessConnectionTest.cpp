@@ -164,7 +164,12 @@ TEST_P (BrokenPeerTest, TheHostGivesThePeerUpAndWorksWithTheNextOne)
 INSTANTIATE_TEST_SUITE_P (
     Peers, BrokenPeerTest,
     ::testing::Values (
-        BrokenPeerCase { "WrongMagicNumber", [] (RawPipePeer& p) { p.writeFrame (juce::MemoryBlock ("connected", 9), 0x12345678); } },
+        BrokenPeerCase { "WrongMagicNumber", [] (RawPipePeer& p)
+                         {
+                             p.writeFrame (juce::MemoryBlock ("connected", 9), 0x12345678);
+                             // JUCE's reader stops at it without a word; the sends are to find it stopped.
+                             ASSERT_TRUE (test::runUntil ([] { return ! ProcessWide<SvProcessConnection>::get()->isConnected(); }));
+                         } },
         BrokenPeerCase { "DiesMidFrame", [] (RawPipePeer& p)
                          {
                              const juce::uint32 header[2] = { RawPipePeer::magic, 100 };
@@ -200,7 +205,10 @@ TEST_F (SvProcessConnectionTest, APeerThatStallsLosesTheFramesSentMeanwhileButNo
     // Once the peer reads again, the next frame arrives, and everything in
     // between arrived whole: the frame that stopped partway was completed
     // first, the ones that found no room were dropped.
+    // The frame that stopped partway waits for room no longer than a send's
+    // bound: the reader has made room once the first frame is through.
     peer.startReading();
+    ASSERT_TRUE (test::runUntil ([&] { return peer.frames().size() >= 1; }));
     sendPipeMessage ("window_resize_done");
     ASSERT_TRUE (peer.waitForFrame ("window_resize_done")) << peer.frames().size();
     EXPECT_FALSE (peer.sawBrokenFrame());

@@ -61,7 +61,10 @@ TEST_F (PipeFuzzTest, RandomWellFramedMessagesAreSurvivedOnOnePipe)
             settle();
     }
 
-    settle();
+    // The frames are handled in order: once this one is on the bus, no
+    // "connected" of the fuzz can be answered after the link below.
+    ASSERT_TRUE (peer.writeFrame ("open_view~fuzz_end"));
+    ASSERT_TRUE (test::runUntil ([this] { return busMessages.contains ("open_view~fuzz_end"); }));
     parseDeepLink ("app://collab_code=AFTER");
     ASSERT_TRUE (peer.writeFrame ("connected"));
     EXPECT_TRUE (peer.waitForFrame ("ready_for_login~AFTER~0~0")) << peer.frames().joinIntoString ("|");

@@ -314,10 +314,11 @@ TEST_F (MainViewTest, OneReportFollowsTheLastMove)
         if (beforeMove - movedBefore >= PluginWindow::restMs)
             rested.add (position);
 
+        // Read before the move: never later than the window's own reading of it.
+        lastMove = beforeMove;
         window->setTopLeftPosition (40 + i * 5, 60);
         position = reportAt (40 + i * 5);
         movedBefore = beforeMove;
-        lastMove = juce::Time::getMillisecondCounterHiRes();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
     }
 

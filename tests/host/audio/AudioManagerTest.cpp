@@ -265,10 +265,11 @@ TEST_F (AudioManagerTest, TheAudioCallbackDoesNotAllocate)
 
     StateStore::setFlag ("MonoInput", true);
 
+    std::vector<juce::MidiMessage> burst;
     for (int i = 0; i < 16; ++i)
-        audio().getMidiCallback().handleIncomingMidiMessage (nullptr, note (i));
+        burst.push_back (note (i));
 
-    renderBlocks (*device, 4);
+    renderBlocksAfter (burst, *device, 4);
 
     juce::AudioBuffer<float> input (2, 512), output (2, 512);
     long allocations = -1;
@@ -719,10 +720,7 @@ TEST_F (AudioManagerTest, MidiBeforeTheFirstDeviceStartIsDroppedAndLaterMidiReac
     ASSERT_TRUE (waitForPlugin());
     renderBlocks (*device, 2);
 
-    audio().getMidiCallback().handleIncomingMidiMessage (nullptr, note (62));
-    audio().getMidiCallback().handleIncomingMidiMessage (
-        nullptr, juce::MidiMessage::controllerEvent (2, 7, 99).withTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001));
-    renderBlocks (*device, 2);
+    renderBlocksAfter ({ note (62), juce::MidiMessage::controllerEvent (2, 7, 99) }, *device, 2);
 
     EXPECT_TRUE (control.waitForJournalLine ("midi < note_on 1 62 100")) << control.describe();
     EXPECT_TRUE (control.waitForJournalLine ("midi < cc 2 7 99")) << control.describe();

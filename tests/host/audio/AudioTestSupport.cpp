@@ -120,10 +120,19 @@ bool AudioHostFixture::waitForPluginOutput (TestAudioDevice& device, int blockSi
 
 juce::AudioBuffer<float> AudioHostFixture::renderBlocks (TestAudioDevice& device, int count, int blockSize)
 {
+    return renderBlocksAfter ({}, device, count, blockSize);
+}
+
+juce::AudioBuffer<float> AudioHostFixture::renderBlocksAfter (const std::vector<juce::MidiMessage>& arriving, TestAudioDevice& device,
+                                                              int count, int blockSize)
+{
     juce::AudioBuffer<float> input (2, blockSize), output;
 
     runOnAudioThread ([&]
     {
+        for (const auto& message : arriving)
+            audio().getMidiCallback().handleIncomingMidiMessage (nullptr, message.withTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001));
+
         for (int i = 0; i < count; ++i)
         {
             fillTestSignal (input, renderedSamples);

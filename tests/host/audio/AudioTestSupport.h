@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace sv::test
 {
@@ -69,6 +70,13 @@ protected:
     /** Renders blocks of the test signal on a stand-in audio thread; returns
         the output of the last block. */
     juce::AudioBuffer<float> renderBlocks (TestAudioDevice& device, int count, int blockSize = 512);
+
+    /** The same, with MIDI that arrives on that thread just before the first
+        block: JUCE's MIDI collector drops what arrived more than 32 blocks'
+        time before the block that takes it, and a thread that is slow to
+        start would leave MIDI sent before it that old. */
+    juce::AudioBuffer<float> renderBlocksAfter (const std::vector<juce::MidiMessage>& arriving, TestAudioDevice& device, int count,
+                                                int blockSize = 512);
 
     juce::File installFolder;
     juce::String pipePath;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace sv::test
@@ -162,10 +163,13 @@ TEST (RelaySystemTest, ForwardsTheTrackAndFollowsTheClientsRequests)
         ASSERT_EQ (segment->right[i], -ramp (played[0].first + i)) << "sample " << i;
     }
 
-    // The client read the listening block, then the played ones.
-    ASSERT_TRUE (runUntil ([&] { return session.clientDump (true).size() == 512 + 2048; }, session.programs()));
+    // The client read the listening block, then the played ones. It writes
+    // what it read to the left dump, then to the right one: a whole right
+    // dump follows a whole left one.
+    ASSERT_TRUE (runUntil ([&] { return session.clientDump (false).size() == 512 + 2048; }, session.programs()));
     const auto left = session.clientDump (true);
     const auto right = session.clientDump (false);
+    ASSERT_EQ (left.size(), right.size());
     const auto listenFirst = blocksFrom (session, listenLine)[0].first;
 
     for (size_t i = 0; i < left.size(); ++i)
@@ -215,8 +219,13 @@ TEST (RelaySystemTest, ForwardsTheTrackAndFollowsTheClientsRequests)
     ASSERT_TRUE (session.dawSaid ("destroyed 0"));
     ASSERT_TRUE (session.clientSaid ("relay < relay_connected~0"));
     ASSERT_TRUE (session.clientSaid ("segment = relayOnline 0", destroyMark));
-    for (auto& id : relayThreads)
-        EXPECT_FALSE (session.unnamedDawThreads().contains (id)) << "thread " << id << " still runs";
+
+    // Joined, a thread still leaves the process's task list a moment later.
+    EXPECT_TRUE (runUntil ([&]
+    {
+        const auto running = session.unnamedDawThreads();
+        return std::none_of (relayThreads.begin(), relayThreads.end(), [&] (const juce::String& id) { return running.contains (id); });
+    }, session.daw)) << "of " << relayThreads.joinIntoString (" ") << ", these still run: " << session.unnamedDawThreads().joinIntoString (" ");
     EXPECT_TRUE (session.segment.exists());
     EXPECT_TRUE (session.openedPaths().isEmpty());
 
@@ -289,6 +298,8 @@ TEST (RelaySystemTest, LaunchesTheHostOnceWhileTheClientIsOffline)
 
     session.toDaw ("destroy 0");
     ASSERT_TRUE (session.clientSaid ("relay < relay_connected~0"));
+    // The goodbye goes out before the relay logs its end; the DAW says so once it is over.
+    ASSERT_TRUE (session.dawSaid ("destroyed 0"));
 
     EXPECT_EQ (compareLog (session.relayLog(), {
                    { "Creating editor\\.\\.\\." },
@@ -351,7 +362,7 @@ TEST (RelaySystemTest, ASecondRelayInTheProcessGetsTheNotice)
     ASSERT_TRUE (session.dawSaid ("editor_closed 0"));
     ASSERT_TRUE (session.relayLogHas ("Creating editor..."));
     ASSERT_TRUE (runUntil ([&] { return session.segment.exists(); }, session.daw));
-    ASSERT_TRUE (session.relayLogHas ("connection thread starting"));
+    ASSERT_TRUE (session.relayLogHas ("connection thread running, ID : *"));
 
     // With the client offline, destroying the last relay removes the segment
     // and interrupts the connect thread.

@@ -118,8 +118,9 @@ TEST (RelayStatusPanelThreadTest, ShowsSyncFromTheLastProcessedBlock)
         }
     });
 
-    ASSERT_TRUE (runUntil ([&] { return processor.getLastProcessMs() > 0.0; }));
-    EXPECT_EQ (countRed(), 0);
+    // Green while blocks come: an audio thread held up for the indicator's
+    // whole span would turn it red again, so the wait looks at the drawing.
+    EXPECT_TRUE (runUntil ([&] { return processor.getLastProcessMs() > 0.0 && countRed() == 0; }));
 
     stop.store (true);
     audio.join();

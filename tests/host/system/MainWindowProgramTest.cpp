@@ -153,8 +153,7 @@ TEST_F (MainWindowProgramTest, PositionReportsNameTheMonitorAndTheHostRemembersI
     ASSERT_TRUE (waitOnHost ([&] { return mainWindow() != 0; }));
 
     // Several moves in a row give one report, for where the window came to rest.
-    for (int x : { 1100, 1150, 1200 })
-        screen.moveWindow (mainWindow(), { x, 40 });
+    screen.moveWindowThrough (mainWindow(), { { 1100, 40 }, { 1150, 40 }, { 1200, 40 } });
 
     EXPECT_TRUE (control.waitForJournalLine ("host < plugin_window_position~1200~40~1024~0", host));
     juce::Thread::sleep (1000); // a window in which no second report may come

@@ -184,7 +184,14 @@ juce::Colour TwoHeadDisplay::pixelAt (juce::Point<int> screenPoint)
 
 void TwoHeadDisplay::moveWindow (Window window, juce::Point<int> topLeft)
 {
-    XMoveWindow (display, window, topLeft.x, topLeft.y);
+    moveWindowThrough (window, { topLeft });
+}
+
+void TwoHeadDisplay::moveWindowThrough (Window window, std::initializer_list<juce::Point<int>> places)
+{
+    for (auto place : places)
+        XMoveWindow (display, window, place.x, place.y);
+
     XSync (display, False);
 }
 

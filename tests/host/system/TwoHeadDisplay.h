@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <initializer_list>
+
 // Xlib's macros (None, Bool, ...) break the test framework's headers: only
 // its types, by their plain names, are used here.
 struct _XDisplay;
@@ -60,6 +62,10 @@ public:
 
     /** Moves a window as a window manager would. */
     void moveWindow (Window window, juce::Point<int> topLeft);
+
+    /** Moves a window through these places in one go, as a drag does: the
+        moves reach the X server together, however busy this process is. */
+    void moveWindowThrough (Window window, std::initializer_list<juce::Point<int>> places);
 
     /** Moves and resizes a window as a window manager would. */
     void setWindowBounds (Window window, juce::Rectangle<int> bounds);

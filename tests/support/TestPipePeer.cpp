@@ -1,8 +1,6 @@
 #include "tests/support/TestPipePeer.h"
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -61,8 +59,13 @@ bool TestPipePeer::open (const juce::String& pipePath, int timeoutMs)
 
     // Opened now, while the FIFO has its name: a host that ends cleanly
     // removes it. Its reader (this peer's) keeps it open, so this cannot block.
-    if (result && endMarkWriter < 0)
-        endMarkWriter = ::open ((pipePath + "_out").toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    std::lock_guard<std::mutex> guard (lock);
+
+    if (endMarkWriter >= 0)
+        ::close (endMarkWriter);
+
+    endMarkWriter = result ? ::open ((pipePath + "_out").toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    endMarkSent = endMarkHeard = false;
 
     return result;
 }
@@ -85,18 +88,15 @@ bool TestPipePeer::heardAllTheEndedHostWrote()
         {
             endMarkSent = true;
 
-            // Put behind the host's last frames in the FIFO the peer reads,
-            // in one write (shorter than PIPE_BUF, so never split).
-            const auto length = (std::uint32_t) endMark.getNumBytesAsUTF8();
-            std::vector<char> frame (8 + length);
-            for (int i = 0; i < 4; ++i)
-            {
-                frame[(size_t) i] = (char) ((pipeMagic >> (8 * i)) & 0xff);
-                frame[(size_t) (4 + i)] = (char) ((length >> (8 * i)) & 0xff);
-            }
-            std::memcpy (frame.data() + 8, endMark.toRawUTF8(), length);
+            // Put behind the host's last frames in the FIFO the peer reads, in
+            // one write (shorter than PIPE_BUF, so never split); the framing
+            // is little-endian, as the streams write it.
+            juce::MemoryOutputStream frame;
+            frame.writeInt ((int) pipeMagic);
+            frame.writeInt ((int) endMark.getNumBytesAsUTF8());
+            frame.write (endMark.toRawUTF8(), endMark.getNumBytesAsUTF8());
 
-            if (endMarkWriter < 0 || ::write (endMarkWriter, frame.data(), frame.size()) != (ssize_t) frame.size())
+            if (endMarkWriter < 0 || ::write (endMarkWriter, frame.getData(), frame.getDataSize()) != (ssize_t) frame.getDataSize())
                 return false;
         }
     }

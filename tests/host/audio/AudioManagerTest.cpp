@@ -17,6 +17,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <memory>
+#include <optional>
 
 namespace sv
 {
@@ -161,14 +162,37 @@ protected:
         over the renewed pipe, is still served. */
     void expectTheNextLoadServed (test::StandInControl& next,
                                   const juce::Component::SafePointer<juce::AudioProcessorEditor>& unloaded);
+};
 
-    /** Shows the editor; a window of the plug-in comes into its host
-        window, and JUCE reads that news just before the unload (as its
-        repaint step reads events) and handles it after. The plug-in resizes
-        that window and does `then` with it before the deletion runs. The
-        unloaded editor's embedding must not take the window, and the next
-        load must be served. */
+/** The program's LateRelease and the stand-in's editor shown and connected:
+    the tests of what an unload leaves. */
+class AudioManagerEditorTest : public AudioManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioManagerTest::SetUp();
+        late.emplace (*this);
+        ASSERT_NO_FATAL_FAILURE (showConnectedEditor (control, shown));
+    }
+
+    void TearDown() override
+    {
+        late.reset();
+        AudioManagerTest::TearDown();
+    }
+
+    /** A window of the plug-in comes into its editor's host window, and
+        JUCE reads that news just before the unload (as its repaint step
+        reads events) and handles it after. The plug-in resizes that window
+        and does `then` with it before the deletion runs. The unloaded
+        editor's embedding must not take the window, and the next load must
+        be served. */
     void expectAWindowThatCameJustBeforeTheUnloadNotTaken (TheWindowComes comes, ThenTheWindow then);
+
+    std::optional<ProgramsLateRelease> late; // as the program has one
+    test::StandInControl control, next;
+    ShownEditor shown;
 };
 
 TEST_F (AudioManagerTest, WithoutAPluginTheOutputCarriesTheInputAndTheLevels)
@@ -567,13 +591,8 @@ void AudioManagerTest::expectTheNextLoadServed (test::StandInControl& next,
 // editor's embedding. An unload that comes before that message has run (the
 // plug-in resized its window just before a swap) must leave it a live editor,
 // and the next editor of the same library must still be served.
-TEST_F (AudioManagerTest, AnEditorUnloadedWhileAResizeOfItsWindowIsQueuedOutlivesTheQueuedWork)
+TEST_F (AudioManagerEditorTest, AnEditorUnloadedWhileAResizeOfItsWindowIsQueuedOutlivesTheQueuedWork)
 {
-    ProgramsLateRelease late (*this); // as the program has one
-    test::StandInControl control, next;
-    ShownEditor shown;
-    ASSERT_NO_FATAL_FAILURE (showConnectedEditor (control, shown));
-
     // The plug-in resizes its window; JUCE's answer waits in the message queue.
     ASSERT_TRUE (test::setWindowBoundsFromOutside (shown.pluginWindow, 0, 0, 321, 123));
     test::handleXEventsSentSoFar();
@@ -589,13 +608,8 @@ TEST_F (AudioManagerTest, AnEditorUnloadedWhileAResizeOfItsWindowIsQueuedOutlive
 // could come after the editor's deletion: JUCE handles no DestroyNotify and
 // no ReparentNotify out of the host window, so the window gone from there is
 // still its own.
-void AudioManagerTest::expectAWindowThatCameJustBeforeTheUnloadNotTaken (TheWindowComes comes, ThenTheWindow then)
+void AudioManagerEditorTest::expectAWindowThatCameJustBeforeTheUnloadNotTaken (TheWindowComes comes, ThenTheWindow then)
 {
-    ProgramsLateRelease late (*this);
-    test::StandInControl control, next;
-    ShownEditor shown;
-    ASSERT_NO_FATAL_FAILURE (showConnectedEditor (control, shown));
-
     // Read into Xlib's queue, not handled: JUCE hears of a window made in the
     // host window as its creation, and of one put there as its reparenting.
     test::OutsideWindows plugIn;
@@ -642,7 +656,7 @@ struct WindowCase
     ThenTheWindow then;
 };
 
-class AudioManagerWindowTest : public AudioManagerTest,
+class AudioManagerWindowTest : public AudioManagerEditorTest,
                                public ::testing::WithParamInterface<WindowCase>
 {
 };
@@ -666,13 +680,8 @@ INSTANTIATE_TEST_SUITE_P (
 // editor goes. Resized from outside before the deletion runs, it must bring
 // the unloaded embedding nothing to handle: the embedding let go of it at the
 // unload, so no answer to the resize is queued behind the deletion.
-TEST_F (AudioManagerTest, AnUnloadedEditorHearsNothingOfTheWindowItHeldResizedBeforeItsDeletion)
+TEST_F (AudioManagerEditorTest, AnUnloadedEditorHearsNothingOfTheWindowItHeldResizedBeforeItsDeletion)
 {
-    ProgramsLateRelease late (*this);
-    test::StandInControl control, next;
-    ShownEditor shown;
-    ASSERT_NO_FATAL_FAILURE (showConnectedEditor (control, shown));
-
     auto unloaded = swapOut (next);
     ASSERT_NE (unloaded, nullptr) << "deleted at the unload";
     EXPECT_FALSE (test::jucesConnectionWatches (shown.pluginWindow));
@@ -686,13 +695,8 @@ TEST_F (AudioManagerTest, AnUnloadedEditorHearsNothingOfTheWindowItHeldResizedBe
 // A plug-in that keeps putting windows into its unloaded editor's old host
 // window does not keep that editor: it goes with the deletion posted at the
 // unload, before the next editor comes.
-TEST_F (AudioManagerTest, AnUnloadedEditorGoesWhileThePlugInKeepsPuttingWindowsIntoItsHostWindow)
+TEST_F (AudioManagerEditorTest, AnUnloadedEditorGoesWhileThePlugInKeepsPuttingWindowsIntoItsHostWindow)
 {
-    ProgramsLateRelease late (*this);
-    test::StandInControl control, next;
-    ShownEditor shown;
-    ASSERT_NO_FATAL_FAILURE (showConnectedEditor (control, shown));
-
     auto unloaded = swapOut (next);
     WindowsPutIntoTheOldHostWindow windows (shown.hostWindow, unloaded);
     expectTheNextLoadServed (next, unloaded);

@@ -61,7 +61,9 @@ bool waitForFile (const juce::File& goOn)
 }
 
 // Opens the host's pipe as the plug-in does, says "ready", then answers each
-// frame with its verdict. Behaviours: "read" reads on; "leave" goes at once;
+// frame with its verdict. Behaviours: "read" reads on; "leave" waits for the
+// file goOn (once the host has heard "ready": a peer gone at once may take
+// its last frame with it) and goes;
 // "stall" waits for the file goOn before reading anything; "stall-mid" reads
 // the first frame's header and part of its payload, says "stalled", waits
 // for goOn and reads on; "leave-mid" does the same but goes instead.
@@ -73,7 +75,7 @@ int pipePeer (const juce::String& pipeName, const juce::String& behaviour, const
         return 2;
 
     if (behaviour == "leave")
-        return 0;
+        return waitForFile (goOn) ? 0 : 6;
 
     if (behaviour == "stall")
         waitForFile (goOn);

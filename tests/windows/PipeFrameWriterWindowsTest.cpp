@@ -210,8 +210,9 @@ TEST (PipeFrameWriterWindowsTest, APeerThatLeftIsReportedGone)
         {
             EXPECT_EQ (host.writer.write (name, magic, framePayload (0, 16000), 1000), PipeFrameWriter::Result::deferred);
             ASSERT_TRUE (host.waitFor ("stalled", *peer));
-            goOn.create();
         }
+
+        goOn.create();
 
         ASSERT_TRUE (peer->waitForProcessToFinish (sv::test::hungTestMs));
 
